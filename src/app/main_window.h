@@ -1,0 +1,99 @@
+// TQRM_FrmNotepad: the main window. A thin shell: the handlers keep their names and delegate
+// to focused classes (pages and tabs, parameters, later the file layer and the settings).
+#pragma once
+
+#include "app/parameter_processor.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class TEnhTabSet;
+class TFilePage;
+class THandOverServer;
+class TPageTabs;
+
+struct TStartupOptions {
+    QString settingsFileName;
+    QStringList words;
+    bool multipleCopies = false;
+};
+
+class TQRM_FrmNotepad : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent = nullptr);
+    ~TQRM_FrmNotepad() override;
+
+    // Listens for hand-overs from later starts; false when another instance already does.
+    bool StartHandOverServer();
+
+    TFilePage* CurrentPage() const;
+    TPageTabs& Pages() const { return *pages_; }
+    TEnhTabSet* Tabs() const { return tabPages_; }
+    TParameterProcessor& Parameters() { return parameters_; }
+    bool Activated() const { return activated_; }
+
+    bool MultipleCopies = false;
+    QString SettingsFileName;
+    QString LastDirectory;
+    bool ClosingDown = false;
+    bool ModifiedShown = false;
+    bool AutoSaveFiles = false;
+    QString FileBoxExt = QStringLiteral("txt");
+
+    bool NewPage(const QString& name, bool newPageWanted);
+    bool ClosePage();
+    void CloseAllPages();
+    int FindPage(const QString& name) const;
+    void SelectPage(int index);
+    void UpdateCaption();
+    void UpdateTabCaption(int index);
+    void UpdateStatusHint();
+    void UpdateButtons();
+    void ProcessParameter(const QString& word);
+
+    void OpenDocument(const QString& name, bool readOnly, bool newPage);
+    void OpenFiles(const QString& spec, bool readOnly, bool newPage);
+    bool AddFilePage(const QString& name, bool readOnly, bool newPage);
+    bool SavePage(TFilePage* page);
+
+    // The banner shown in the status line at start.
+    static QString Banner();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void setupPage(TFilePage* page);
+    void pageChanged(TFilePage* page);
+    void currentPageChanged(TFilePage* page);
+    void FirstActivate();
+    void bringForward();
+    bool FormCloseQuery();
+
+    TParameterProcessor parameters_;
+    QWidget* pButtonBar_ = nullptr;
+    QWidget* pSpeedButtonBar_ = nullptr;
+    QToolButton* sbClosePage_ = nullptr;
+    QWidget* pnlDesktop_ = nullptr;
+    QStackedWidget* pageStack_ = nullptr;
+    TEnhTabSet* tabPages_ = nullptr;
+    QWidget* pBottomBar_ = nullptr;
+    QLabel* pStatus_ = nullptr;
+    QLabel* pInsert_ = nullptr;
+    QLabel* pCaretPos_ = nullptr;
+    TPageTabs* pages_ = nullptr;
+    THandOverServer* handOver_ = nullptr;
+    bool activated_ = false;
+};

@@ -1,0 +1,100 @@
+// Command-line words: switches, names split at blanks rejoined, wildcards, the settings path.
+#include "app/parameter_processor.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+bool hasDirectoryPart(const QString& name) {
+    return name.contains(QLatin1Char('/'));
+}
+
+// "/" starts both switches and absolute paths here: a word is a switch unless the part before
+// its "=" holds another "/" or the word names an existing file.
+bool isSwitch(const QString& word) {
+    if (word.startsWith(QLatin1Char('-')) || word == QLatin1String("/")) return true;
+    if (!word.startsWith(QLatin1Char('/'))) return false;
+    const QString head = word.left(word.indexOf(QLatin1Char('=')));
+    return !head.mid(1).contains(QLatin1Char('/')) && !QFileInfo::exists(word);
+}
+
+// Extension = the part from the last dot after the last slash; replaced, or appended.
+QString withExtension(const QString& name, const QString& ext) {
+    const int slash = int(name.lastIndexOf(QLatin1Char('/')));
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    const QString stem = dot > slash ? name.left(dot) : name;
+    return stem + ext;
+}
+} // namespace
+
+QString SettingsFileNameFromArgs(const QStringList& words, const QString& programFile) {
+    for (const QString& word : words) {
+        if (!word.left(5).toUpper().startsWith(QStringLiteral("/INI=")) || word.size() < 5)
+            continue;
+        const QString name = withExtension(word.mid(5), QStringLiteral(".INI"));
+        if (hasDirectoryPart(name)) return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+        return QFileInfo(programFile).absolutePath() + QLatin1Char('/') + name;
+    }
+    return withExtension(programFile, QStringLiteral(".INI"));
+}
+
+void TParameterProcessor::applySwitch(const QString& word) {
+    if (word.size() < 2) return; // just "/" or "-"
+    const QChar letter = word.at(1).toUpper();
+    if (letter == QLatin1Char('F')) {
+        if (word.size() >= 4 && word.at(2) == QLatin1Char('=')) {
+            const QString base = QFileInfo(word.mid(3)).fileName();
+            const int dot = int(base.lastIndexOf(QLatin1Char('.')));
+            FavoriteName = dot >= 0 ? base.left(dot) : base;
+        }
+    } else if (letter == QLatin1Char('P')) {
+        if (word.size() == 2) PrintAfterOpen = true;
+    } else if (letter == QLatin1Char('R')) {
+        if (word.size() == 2) ReadOnlySwitch = true;
+    } else if (letter == QLatin1Char('I')) {
+        // "/INI=" is read at start-up only.
+    } else {
+        PrintAfterOpen = false;
+    }
+}
+
+void TParameterProcessor::ProcessParameter(QString word) {
+    if (hooks_.bringForward) hooks_.bringForward();
+    bool flush = false;
+    if (word.isEmpty()) {
+        ReadOnlySwitch = false;
+        if (PendingParameter.isEmpty()) return;
+        word = PendingParameter;
+        PendingParameter.clear();
+        flush = true;
+    }
+    if (isSwitch(word)) {
+        applySwitch(word);
+        return;
+    }
+    bool hasDot = word.contains(QLatin1Char('.'));
+    // Names without an extension are common here: an existing file is complete as it stands.
+    if (!hasDot && PendingParameter.isEmpty() && QFileInfo(word).isFile()) hasDot = true;
+    if (flush && !hasDot) {
+        word += QLatin1Char('.') +
+                (hooks_.defaultExtension ? hooks_.defaultExtension() : QStringLiteral("txt"));
+        hasDot = true;
+    }
+    if (!hasDot || !PendingParameter.isEmpty()) {
+        if (!PendingParameter.isEmpty()) PendingParameter += QLatin1Char(' ');
+        PendingParameter += word;
+    }
+    if (!hasDot) return;
+    if (!PendingParameter.isEmpty()) {
+        word = PendingParameter;
+        PendingParameter.clear();
+    }
+    if (word.contains(QLatin1Char('*')) || word.contains(QLatin1Char('?'))) {
+        word = hasDirectoryPart(word) ? QDir::cleanPath(QFileInfo(word).absoluteFilePath())
+                                      : QDir::currentPath() + QLatin1Char('/') + word;
+    } else {
+        const QFileInfo info(word);
+        if (info.isFile()) word = QDir::cleanPath(info.absoluteFilePath());
+    }
+    if (hooks_.openDocument) hooks_.openDocument(word, ReadOnlySwitch, true);
+}

@@ -1,0 +1,94 @@
+// Entry sequence of the program.
+#include "app/startup.h"
+
+#include "app/main_window.h"
+#include "framework/message_boxes.h"
+#include "platform/instance_channel.h"
+#include "platform/instance_lock.h"
+#include "platform/system_paths.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace {
+constexpr int kStartupWaitMs = 10000;
+
+QStringList commandLineWords(int argc, char** argv) {
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QFile::decodeName(argv[i]);
+    return words;
+}
+
+enum class TInstanceCheck { StartNormally, ExtraCopy, HandedOver, GiveUp };
+
+// Finds a running main window by its channel and caption convention; hands the words over
+// when it takes them.
+TInstanceCheck CheckRunningInstance(const QStringList& words, QChar expected) {
+    THandOverClient client;
+    if (!client.Connect(1000)) return TInstanceCheck::StartNormally;
+    QString caption;
+    if (!client.QueryCaption(kStartupWaitMs, caption))
+        return TInstanceCheck::GiveUp; // a running instance that does not answer
+    if (caption.size() >= 2 && caption[0] == QLatin1Char(' ') && caption[1] == expected)
+        return TInstanceCheck::ExtraCopy;
+    if (caption.isEmpty() || caption[0] != expected) return TInstanceCheck::StartNormally;
+    for (const QString& word : words)
+        if (!client.SendWord(word)) return TInstanceCheck::HandedOver;
+    client.SendLast();
+    return TInstanceCheck::HandedOver;
+}
+
+// An unexpected exception in an event handler is shown and the run continues.
+class TQuilloryApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            ShowError(QStringLiteral("Unknown error"));
+        }
+        return false;
+    }
+};
+} // namespace
+
+int RunQuillory(int argc, char** argv) {
+    const QStringList words = commandLineWords(argc, argv);
+    TStartupLock lock;
+    if (!lock.Acquire(kStartupWaitMs)) return 0;
+    TStartupOptions options;
+    options.words = words;
+    switch (CheckRunningInstance(words, QLatin1Char('Q'))) {
+    case TInstanceCheck::HandedOver:
+    case TInstanceCheck::GiveUp:
+        return 0;
+    case TInstanceCheck::ExtraCopy:
+        options.multipleCopies = true;
+        break;
+    case TInstanceCheck::StartNormally:
+        break;
+    }
+
+    TQuilloryApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillory"));
+    QApplication::setOrganizationName(QStringLiteral("Quillory"));
+    options.settingsFileName = SettingsFileNameFromArgs(words, ProgramFile());
+
+    std::unique_ptr<TQRM_FrmNotepad> window;
+    try {
+        window = std::make_unique<TQRM_FrmNotepad>(options);
+        window->StartHandOverServer();
+        window->show();
+    } catch (const std::exception& e) {
+        lock.Release();
+        ShowError(QString::fromUtf8(e.what()));
+        return 0;
+    }
+    lock.Release();
+    QApplication::exec();
+    return 0;
+}

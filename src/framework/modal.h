@@ -1,0 +1,40 @@
+// Modal dialogs and file dialogs run through one call each, so tests can answer them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+
+// Runs the dialog modally and returns its result (QDialog::Accepted / Rejected).
+int RunModal(QDialog& dialog);
+
+// Test seam: the responder gets the dialog (to fill in its controls) and returns the result.
+using TModalResponder = std::function<int(QDialog&)>;
+void SetModalResponder(TModalResponder responder);
+
+struct TFileDialogRequest {
+    enum Mode { Open, Save } mode = Open;
+    QString title;
+    QString directory;
+    QString fileName;
+    QString filter;      // "Text files (*.txt)|*.txt|All files|*": pairs separated by "|"
+    int filterIndex = 1; // 1-based, as the filter strings count
+    bool allowMultiple = false;
+    bool showReadOnly = false; // offer an "Open as read-only" choice
+    bool readOnly = false;
+};
+
+struct TFileDialogResult {
+    bool accepted = false;
+    QStringList files;
+    int filterIndex = 1;
+    bool readOnly = false;
+};
+
+TFileDialogResult RunFileDialog(const TFileDialogRequest& request);
+
+using TFileDialogResponder = std::function<TFileDialogResult(const TFileDialogRequest&)>;
+void SetFileDialogResponder(TFileDialogResponder responder);

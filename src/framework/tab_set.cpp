@@ -1,0 +1,86 @@
+// Tab bar with per-tab objects, its own left-button drag and a right-button signal.
+#include "framework/tab_set.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <stdexcept>
+
+TEnhTabSet::TEnhTabSet(QWidget* parent) : QTabBar(parent) {
+    setExpanding(false);
+    setDrawBase(true);
+    setUsesScrollButtons(true);
+    setElideMode(Qt::ElideNone);
+    setShape(QTabBar::RoundedSouth);
+}
+
+TEnhTabSet::~TEnhTabSet() {
+    if (!destroyObjects_) return;
+    for (int i = 0; i < count(); ++i)
+        delete Object(i);
+}
+
+int TEnhTabSet::AddTab(const QString& caption, QObject* object) {
+    const int index = addTab(caption);
+    setTabData(index, QVariant::fromValue(QPointer<QObject>(object)));
+    return index;
+}
+
+QObject* TEnhTabSet::Object(int index) const {
+    if (index < 0 || index >= count()) return nullptr;
+    return tabData(index).value<QPointer<QObject>>().data();
+}
+
+int TEnhTabSet::IndexOfObject(const QObject* object) const {
+    for (int i = 0; i < count(); ++i)
+        if (Object(i) == object) return i;
+    return -1;
+}
+
+void TEnhTabSet::DeleteTab(int index) {
+    if (index < 0 || index >= count()) return;
+    QObject* object = Object(index);
+    setTabData(index, QVariant());
+    removeTab(index);
+    if (destroyObjects_) delete object;
+}
+
+void TEnhTabSet::SetTabCaption(int index, const QString& caption) {
+    if (index < 0 || index >= count()) throw std::runtime_error("Tab index out of range!");
+    setTabText(index, caption);
+}
+
+void TEnhTabSet::mousePressEvent(QMouseEvent* event) {
+    QTabBar::mousePressEvent(event);
+    pressed_ = event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton &&
+               event->modifiers() == Qt::NoModifier;
+    dragging_ = false;
+    pressPos_ = event->position().toPoint();
+}
+
+void TEnhTabSet::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed_ && !dragging_ &&
+        (event->position().toPoint() - pressPos_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        dragging_ = true;
+        setCursor(Qt::DragMoveCursor);
+    }
+    QTabBar::mouseMoveEvent(event);
+}
+
+void TEnhTabSet::mouseReleaseEvent(QMouseEvent* event) {
+    QTabBar::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton) {
+        Q_EMIT RightButtonReleased(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    const bool wasDragging = dragging_;
+    pressed_ = dragging_ = false;
+    unsetCursor();
+    if (!wasDragging || count() == 0) return;
+    int target = tabAt(event->position().toPoint());
+    if (target < 0) target = count() - 1;
+    Q_EMIT TabDropped(target);
+}

@@ -1,0 +1,54 @@
+// Per-user local channel through which a second start hands its command line to the running one.
+//
+// Wire format (QDataStream, Qt 6.0): the client sends a quint8 command, 'C' (caption query),
+// 'W' followed by a QString (one command-line word) or 'L' (last parameter); the server answers
+// 'C' with a QString (the first two characters of its caption) and 'W' / 'L' with a quint8 1
+// once the word has been processed, so words arrive synchronously and in order.
+#pragma once
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// Full path of the channel's socket for this user.
+QString HandOverChannelName();
+
+class THandOverServer : public QObject {
+    Q_OBJECT
+public:
+    explicit THandOverServer(QObject* parent = nullptr);
+
+    // Listens unless another live instance already does; false when not listening.
+    bool Listen();
+    bool IsListening() const { return server_.isListening(); }
+    void SetCaptionProvider(std::function<QString()> provider) { caption_ = std::move(provider); }
+
+Q_SIGNALS:
+    void ParameterReceived(const QString& word);
+    void LastParameterReceived();
+
+private:
+    void acceptConnection();
+    void processInput(QLocalSocket* socket);
+
+    QLocalServer server_;
+    std::function<QString()> caption_;
+};
+
+class THandOverClient {
+public:
+    // Connects to a running instance; false when none listens.
+    bool Connect(int timeoutMs);
+    // The first two characters of the running window's caption; false when no answer came in time.
+    bool QueryCaption(int timeoutMs, QString& caption);
+    // Hands one word over and waits until the running instance has processed it.
+    bool SendWord(const QString& word);
+    bool SendLast();
+
+private:
+    bool waitForAck();
+    QLocalSocket socket_;
+};

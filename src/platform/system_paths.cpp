@@ -1,0 +1,39 @@
+// Program directory and per-user directory.
+#include "platform/system_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+QString& programDirOverride() {
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+QString ProgramFile() {
+    if (!programDirOverride().isEmpty())
+        return QDir(programDirOverride()).filePath(QStringLiteral("quillory"));
+    QString path = QCoreApplication::applicationFilePath();
+    if (path.isEmpty()) path = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return path;
+}
+
+QString ProgramDir() {
+    if (!programDirOverride().isEmpty()) return QDir::cleanPath(programDirOverride());
+    return QFileInfo(ProgramFile()).absolutePath();
+}
+
+QString WindowsDir() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    const QString dir = base + QStringLiteral("/quillory");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void SetProgramDirForTesting(const QString& dir) {
+    programDirOverride() = dir;
+}

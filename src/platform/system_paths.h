@@ -1,0 +1,14 @@
+// Where the program lives and where per-user data goes; the program directory has a test seam.
+#pragma once
+
+#include <QString>
+
+// Directory of the executable (settings, Readme.txt and the help file live beside it).
+QString ProgramDir();
+// Full path of the executable.
+QString ProgramFile();
+// Per-user configuration directory ($XDG_CONFIG_HOME/quillory), created on first need.
+QString WindowsDir();
+
+// Test seam: an empty string restores the real program directory.
+void SetProgramDirForTesting(const QString& dir);

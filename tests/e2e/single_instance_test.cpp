@@ -1,0 +1,70 @@
+// Two real processes: a second start hands its file names to the running window and exits.
+#include "support/program_runner.h"
+
+#include "support/qt_printers.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+QString WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+} // namespace
+
+class SingleInstance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TestDisplay::Instance().Name().isEmpty()) GTEST_SKIP() << "Xvfb is not available";
+    }
+    ProgramRunner runner;
+};
+
+TEST_F(SingleInstance, SecondStartHandsItsFileToTheFirstWindow) {
+    QProcess& first = runner.Start({});
+    ASSERT_EQ(runner.WaitForWindowTitle("Quillory (Untitled.1)"), "Quillory (Untitled.1)");
+
+    const QString file = WriteFile(runner.Home() + "/b.txt", "second\n");
+    QProcess& second = runner.Start({file});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    EXPECT_EQ(runner.WaitForWindowTitle("Quillory (" + file), "Quillory (" + file + ")");
+    EXPECT_EQ(runner.WindowTitles().size(), 1) << runner.WindowTitles().join(", ").toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // A start with no words only brings the window forward and opens nothing.
+    QProcess& third = runner.Start({});
+    ASSERT_TRUE(third.waitForFinished(20000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_EQ(runner.WindowTitles(), QStringList{"Quillory (" + file + ")"});
+}
+
+TEST_F(SingleInstance, StartWhileTheFirstIsBuildingWaitsThenHandsOver) {
+    // A large file keeps the first instance building its window (holding the start-up lock).
+    QByteArray big;
+    big.reserve(40 << 20);
+    for (int i = 0; i < 800000; ++i)
+        big += "a line of text that makes loading take a moment, number " + QByteArray::number(i) +
+               "\n";
+    const QString bigFile = WriteFile(runner.Home() + "/big.txt", big);
+    const QString small = WriteFile(runner.Home() + "/c.txt", "c\n");
+
+    QProcess& first = runner.Start({bigFile});
+    QThread::msleep(150);
+    QElapsedTimer timer;
+    timer.start();
+    QProcess& second = runner.Start({small});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+
+    EXPECT_EQ(runner.WaitForWindowTitle("Quillory (" + small), "Quillory (" + small + ")");
+    EXPECT_EQ(runner.WindowTitles().size(), 1);
+    EXPECT_EQ(first.state(), QProcess::Running);
+}

@@ -1,0 +1,3 @@
+quillory_add_test(unit_parameters LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/parameter_processor_test.cpp
+    LIBS quillory_app)

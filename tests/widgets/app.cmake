@@ -1,0 +1,3 @@
+quillory_add_test(widgets_main_window LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
+    LIBS quillory_app)
