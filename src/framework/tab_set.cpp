@@ -1,11 +1,11 @@
 // Tab bar with per-tab objects, its own left-button drag and a right-button signal.
 #include "framework/tab_set.h"
 
+#include "framework/errors.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
-
-#include <stdexcept>
 
 TEnhTabSet::TEnhTabSet(QWidget* parent) : QTabBar(parent) {
     setExpanding(false);
@@ -47,7 +47,8 @@ void TEnhTabSet::DeleteTab(int index) {
 }
 
 void TEnhTabSet::SetTabCaption(int index, const QString& caption) {
-    if (index < 0 || index >= count()) throw std::runtime_error("Tab index out of range!");
+    if (index < 0 || index >= count())
+        throw EProgramError(QStringLiteral("Tab index out of range!"));
     setTabText(index, caption);
 }
 

@@ -15,7 +15,7 @@ public:
     int AddTab(const QString& caption, QObject* object);
     // Deletes the tab, freeing its object when DestroyObjects is on; an invalid index does nothing.
     void DeleteTab(int index);
-    // Throws EFail-like std::runtime_error "Tab index out of range!" for an invalid index.
+    // Throws EProgramError "Tab index out of range!" for an invalid index.
     void SetTabCaption(int index, const QString& caption);
     QObject* Object(int index) const;
     int IndexOfObject(const QObject* object) const;
