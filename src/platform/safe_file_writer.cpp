@@ -1,0 +1,329 @@
+// Safe saving: temporary file, flush and rename, or a guarded write in place.
+#include "platform/safe_file_writer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// A file descriptor that is closed when it goes out of scope.
+class TFd {
+public:
+    explicit TFd(int fd = -1) : fd_(fd) {}
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    ~TFd() { Reset(); }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes and reports the close's own error (NFS reports write errors there).
+    int Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Removes a file at the end of the scope unless told to keep it.
+class TRemoveGuard {
+public:
+    explicit TRemoveGuard(QByteArray path) : path_(std::move(path)) {}
+    TRemoveGuard(const TRemoveGuard&) = delete;
+    TRemoveGuard& operator=(const TRemoveGuard&) = delete;
+    ~TRemoveGuard() {
+        if (!path_.isEmpty()) ::unlink(path_.constData());
+    }
+    void Keep() { path_.clear(); }
+
+private:
+    QByteArray path_;
+};
+
+QString Reason(int err) {
+    return QString::fromStdString(std::generic_category().message(err));
+}
+
+QByteArray DirOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    if (slash == 0) return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray BaseOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Follows symbolic links to the file that is really written; the last target may be missing.
+int ResolveLinks(QByteArray path, QByteArray* target) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) {
+            if (errno != ENOENT) return errno;
+            *target = path;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *target = path;
+            return 0;
+        }
+        QByteArray link(4096, '\0');
+        const ssize_t n = ::readlink(path.constData(), link.data(), link.size());
+        if (n < 0) return errno;
+        if (n >= link.size()) return ENAMETOOLONG;
+        link.truncate(n);
+        path = link.startsWith('/') ? link : DirOf(path) + '/' + link;
+    }
+    return ELOOP;
+}
+
+mode_t CurrentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// Writes all of `size` bytes at `offset`; returns 0 or the errno of the failure.
+int WriteAllAt(int fd, const char* data, qint64 size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(qMin<qint64>(size, 1 << 30)), offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return 0;
+}
+
+// Copies `size` bytes of `from` into `to`, both from offset 0; returns 0 or an errno.
+int CopyContents(int from, int to, off_t size) {
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    off_t offset = 0;
+    while (offset < size) {
+        const ssize_t n =
+            ::pread(from, buffer.data(), size_t(qMin<off_t>(buffer.size(), size - offset)), offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO; // the file shrank under us
+        if (const int err = WriteAllAt(to, buffer.constData(), n, offset)) return err;
+        offset += n;
+    }
+    return ::ftruncate(to, size) != 0 ? errno : 0;
+}
+
+int Sync(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+// Flushes a folder's entries; file systems that cannot do this are not an error.
+int SyncDir(const QByteArray& dir) {
+    TFd fd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid()) return 0; // a folder we may not read: nothing we can flush
+    const int err = Sync(fd.Get());
+    return err == EINVAL || err == ENOTSUP || err == EROFS ? 0 : err;
+}
+
+// Creates a new private file from a template ending in XXXXXX.
+int CreateUnique(QByteArray* pathTemplate, TFd* fd) {
+    fd->Reset(::mkostemp(pathTemplate->data(), O_CLOEXEC));
+    return fd->Valid() ? 0 : errno;
+}
+
+QByteArray TempTemplate(const QByteArray& dir, const QByteArray& name) {
+    // Hidden, beside the target, short enough for any file system's name limit.
+    return dir + "/." + name.left(200) + ".qrm~XXXXXX";
+}
+
+// Gives `to` the extended attributes (ACLs among them) of `from`; false when one cannot be set.
+bool CopyXattrs(int from, int to) {
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size <= 0) return size == 0 || errno == ENOTSUP;
+    QByteArray names(size, '\0');
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0) return false;
+    for (const QByteArray& name : names.left(size).split('\0')) {
+        if (name.isEmpty()) continue;
+        const ssize_t length = ::fgetxattr(from, name.constData(), nullptr, 0);
+        if (length < 0) return false;
+        QByteArray value(length, '\0');
+        const ssize_t got = ::fgetxattr(from, name.constData(), value.data(), value.size());
+        if (got < 0) return false;
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(got), 0) != 0) return false;
+    }
+    return true;
+}
+
+enum class TOutcome { Done, Failed, InPlace };
+
+struct TResult {
+    TOutcome outcome;
+    QString why; // for Failed
+};
+
+TResult Failed(int err) {
+    return {TOutcome::Failed, Reason(err) + QLatin1Char('.')};
+}
+TResult Failed(const QString& why) {
+    return {TOutcome::Failed, why};
+}
+
+// The usual way: a flushed temporary file renamed over the target. `old` is null for a new file.
+TResult WriteByRename(const QByteArray& target, const struct stat* old, const QByteArray& data) {
+    const QByteArray dir = DirOf(target);
+    QByteArray tempPath = TempTemplate(dir, BaseOf(target));
+    TFd fd;
+    if (const int err = CreateUnique(&tempPath, &fd)) {
+        if (old && (err == EACCES || err == EPERM)) return {TOutcome::InPlace, {}};
+        return Failed(err);
+    }
+    TRemoveGuard removeTemp(tempPath);
+
+    if (old) {
+        struct stat made {};
+        if (::fstat(fd.Get(), &made) != 0) return Failed(errno);
+        if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+            ::fchown(fd.Get(), old->st_uid, old->st_gid) != 0)
+            return {TOutcome::InPlace, {}}; // a new file would change who owns the text
+        TFd original(::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (original.Valid() && !CopyXattrs(original.Get(), fd.Get()))
+            return {TOutcome::InPlace, {}};
+        if (::fchmod(fd.Get(), old->st_mode & 07777) != 0) return Failed(errno);
+    } else if (::fchmod(fd.Get(), 0666 & ~CurrentUmask()) != 0) {
+        return Failed(errno);
+    }
+
+    if (const int err = WriteAllAt(fd.Get(), data.constData(), data.size(), 0)) return Failed(err);
+    if (const int err = Sync(fd.Get())) return Failed(err);
+    if (const int err = fd.Close()) return Failed(err);
+    if (::rename(tempPath.constData(), target.constData()) != 0) {
+        const int err = errno;
+        // A sticky folder, a file mounted on its own, ...: the target cannot be replaced.
+        if (old && (err == EACCES || err == EPERM || err == EBUSY || err == EXDEV))
+            return {TOutcome::InPlace, {}};
+        return Failed(err);
+    }
+    removeTemp.Keep();
+    if (const int err = SyncDir(dir))
+        return Failed(QStringLiteral("the folder could not be flushed to disk (%1); the new text "
+                                     "may be lost if the system stops now.")
+                          .arg(Reason(err)));
+    return {TOutcome::Done, {}};
+}
+
+// Makes a flushed copy of the open file beside it, else in the temporary folder.
+int MakeSafetyCopy(int fd, off_t size, const QByteArray& target, TFd* copy, QByteArray* copyPath) {
+    const QByteArray places[] = {TempTemplate(DirOf(target), BaseOf(target)),
+                                 QFile::encodeName(QDir::tempPath()) + "/qrm~XXXXXX"};
+    int err = 0;
+    for (const QByteArray& place : places) {
+        QByteArray path = place;
+        if ((err = CreateUnique(&path, copy))) continue;
+        err = CopyContents(fd, copy->Get(), size);
+        if (!err) err = Sync(copy->Get());
+        if (!err) {
+            *copyPath = path;
+            return 0;
+        }
+        copy->Reset();
+        ::unlink(path.constData());
+    }
+    return err;
+}
+
+// Overwrites the file itself, keeping its inode (links, owner, mode), guarded by a copy aside.
+TResult WriteInPlace(const QByteArray& target, const QByteArray& data) {
+    TFd fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.Valid()) return Failed(errno);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) return Failed(errno);
+    if (!S_ISREG(st.st_mode)) return Failed(QStringLiteral("It is not a regular file."));
+
+    TFd copy;
+    QByteArray copyPath;
+    if (const int err = MakeSafetyCopy(fd.Get(), st.st_size, target, &copy, &copyPath))
+        return Failed(QStringLiteral("No safety copy of the old text could be made (%1); the "
+                                     "file was not changed.")
+                          .arg(Reason(err)));
+    TRemoveGuard removeCopy(copyPath);
+
+    // Reserve the space first, so that a full disk is found before anything is overwritten.
+    if (data.size() > 0 && ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, data.size()) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+        return Failed(errno);
+
+    int err = WriteAllAt(fd.Get(), data.constData(), data.size(), 0);
+    if (!err && st.st_size > data.size() && ::ftruncate(fd.Get(), data.size()) != 0) err = errno;
+    if (!err) err = Sync(fd.Get());
+    if (!err) return {TOutcome::Done, {}};
+
+    // Put the old text back from the copy.
+    int undo = CopyContents(copy.Get(), fd.Get(), st.st_size);
+    if (!undo) undo = Sync(fd.Get());
+    if (!undo) return Failed(err);
+    removeCopy.Keep();
+    return Failed(
+        QStringLiteral("%1. The old text could not be put back (%2); it is kept in \"%3\".")
+            .arg(Reason(err), Reason(undo), QFile::decodeName(copyPath)));
+}
+
+} // namespace
+
+bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error) *error = QStringLiteral("Cannot save \"%1\": %2").arg(path, why);
+        return false;
+    };
+    if (path.isEmpty()) return fail(QStringLiteral("No file name."));
+
+    QByteArray target;
+    if (const int err = ResolveLinks(QFile::encodeName(path), &target))
+        return fail(Reason(err) + '.');
+
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (!exists && errno != ENOENT) return fail(Reason(errno) + '.');
+    if (exists && !S_ISREG(st.st_mode)) return fail(QStringLiteral("It is not a regular file."));
+    // A file the user may not write stays as it is, even where the folder would allow a rename.
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(Reason(errno) + '.');
+
+    TResult result{TOutcome::InPlace, {}};
+    if (!exists || st.st_nlink == 1) result = WriteByRename(target, exists ? &st : nullptr, data);
+    if (result.outcome == TOutcome::InPlace) result = WriteInPlace(target, data);
+    if (result.outcome == TOutcome::Failed) return fail(result.why);
+    if (error) error->clear();
+    return true;
+}
