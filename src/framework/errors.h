@@ -25,6 +25,7 @@ private:
 
 // Error codes the program raises itself.
 namespace ErrorCode {
+inline constexpr std::uint16_t IncompatibleProcedure = 1026;
 inline constexpr std::uint16_t InvalidIndex = 1030;
 inline constexpr std::uint16_t DuplicateValue = 1031;
 } // namespace ErrorCode

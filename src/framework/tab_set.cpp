@@ -2,12 +2,22 @@
 #include "framework/tab_set.h"
 
 #include "framework/errors.h"
+#include "framework/object_list.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 
-TEnhTabSet::TEnhTabSet(QWidget* parent) : QTabBar(parent) {
+// The owned list of the tabs' objects, found by identity.
+class TEnhTabSet::TTabObjectList : public TObjectList<QObject, const QObject*> {
+protected:
+    TOrder CompareKey(const QObject* const& key, const QObject& item) const override {
+        return key == &item ? TOrder::Equal : TOrder::After;
+    }
+};
+
+TEnhTabSet::TEnhTabSet(QWidget* parent)
+    : QTabBar(parent), objects_(std::make_unique<TTabObjectList>()) {
     setExpanding(false);
     setDrawBase(true);
     setUsesScrollButtons(true);
@@ -16,15 +26,30 @@ TEnhTabSet::TEnhTabSet(QWidget* parent) : QTabBar(parent) {
 }
 
 TEnhTabSet::~TEnhTabSet() {
-    if (!destroyObjects_) return;
-    for (int i = 0; i < count(); ++i)
-        delete Object(i);
+    objects_->Clear(); // while the bar is whole: freeing an object reaches forgetObject
+}
+
+bool TEnhTabSet::DestroyObjects() const {
+    return objects_->OwnsObjects();
+}
+
+void TEnhTabSet::SetDestroyObjects(bool value) {
+    objects_->SetOwnsObjects(value);
 }
 
 int TEnhTabSet::AddTab(const QString& caption, QObject* object) {
+    if (object) {
+        objects_->Add(object);
+        connect(object, &QObject::destroyed, this, &TEnhTabSet::forgetObject);
+    }
     const int index = addTab(caption);
     setTabData(index, QVariant::fromValue(QPointer<QObject>(object)));
     return index;
+}
+
+void TEnhTabSet::forgetObject(QObject* object) {
+    int index = -1;
+    if (objects_->Find(object, index)) objects_->Extract(index);
 }
 
 QObject* TEnhTabSet::Object(int index) const {
@@ -43,7 +68,11 @@ void TEnhTabSet::DeleteTab(int index) {
     QObject* object = Object(index);
     setTabData(index, QVariant());
     removeTab(index);
-    if (destroyObjects_) delete object;
+    int listIndex = -1;
+    if (object && objects_->Find(object, listIndex)) {
+        disconnect(object, &QObject::destroyed, this, &TEnhTabSet::forgetObject);
+        objects_->Delete(listIndex);
+    }
 }
 
 void TEnhTabSet::SetTabCaption(int index, const QString& caption) {

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QTabBar>
 
+#include <memory>
+
 class TEnhTabSet : public QTabBar {
     Q_OBJECT
 public:
@@ -11,17 +13,20 @@ public:
     ~TEnhTabSet() override;
 
     // Adds a tab carrying the object; returns its index. The bar owns the object while
-    // DestroyObjects is on (transfers ownership).
+    // DestroyObjects is on (transfers ownership). An object deleted elsewhere leaves the bar's
+    // list by itself.
     int AddTab(const QString& caption, QObject* object);
     // Deletes the tab, freeing its object when DestroyObjects is on; an invalid index does nothing.
     void DeleteTab(int index);
     // Throws EProgramError "Tab index out of range!" for an invalid index.
     void SetTabCaption(int index, const QString& caption);
+    // The object of tab index (null for an invalid index or a deleted object).
     QObject* Object(int index) const;
     int IndexOfObject(const QObject* object) const;
 
-    bool DestroyObjects() const { return destroyObjects_; }
-    void SetDestroyObjects(bool value) { destroyObjects_ = value; }
+    // When off, closing tabs or destroying the bar does not free the objects.
+    bool DestroyObjects() const;
+    void SetDestroyObjects(bool value);
 
 Q_SIGNALS:
     // A tab was dragged with the left button and dropped at target (the last tab when dropped
@@ -36,7 +41,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    bool destroyObjects_ = true;
+    class TTabObjectList;
+    void forgetObject(QObject* object);
+
+    std::unique_ptr<TTabObjectList> objects_;
     bool pressed_ = false;
     bool dragging_ = false;
     QPoint pressPos_;

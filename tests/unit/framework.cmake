@@ -1,4 +1,5 @@
 # Unit tests of the framework's pure parts: error texts, object lists, unique file names, streams.
 quillory_add_test(unit_framework LABEL unit
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/errors_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/object_list_test.cpp
     LIBS quillory_framework)
