@@ -1,0 +1,4 @@
+# Unit tests of the editing controls' pure parts and the document encodings.
+quillory_add_test(unit_text_encoding LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_encoding_test.cpp
+    LIBS quillory_platform)
