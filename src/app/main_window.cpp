@@ -1,13 +1,18 @@
 // Main window: layout, page events, caption and status line, drops, close query.
 #include "app/main_window.h"
 
+#include "app/command_rules.h"
 #include "app/file_page.h"
+#include "app/main_commands.h"
 #include "app/page_tabs.h"
 #include "framework/message_boxes.h"
 #include "framework/tab_set.h"
 #include "platform/instance_channel.h"
+#include "platform/system_paths.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +59,13 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     LastDirectory = QDir::currentPath();
     setAcceptDrops(true);
     buildLayout();
-    buildMenus();
+    commands_ = new TMainCommands(this, pButtonBar_, pSpeedButtonBar_, sbClosePage_,
+                                  [this] { return CommandState(); });
+    commands_->OnMenuOpening = [this](QMenu* menu) { menuOpening(menu); };
+    registerHandlers();
+    const bool htmlHelp = QFileInfo::exists(ProgramDir() + QStringLiteral("/html.hlp"));
+    commands_->Action(QStringLiteral("HTMLHelp1"))->setVisible(htmlHelp);
+    commands_->Action(QStringLiteral("HTMLHelpSeparator"))->setVisible(htmlHelp);
     resize(760, 520);
 
     pages_ = new TPageTabs(tabPages_, pageStack_,
@@ -117,9 +128,6 @@ void TQRM_FrmNotepad::buildLayout() {
     sbClosePage_->setText(QStringLiteral("X"));
     sbClosePage_->setFixedSize(18, 18);
     sbClosePage_->setAutoRaise(true);
-    sbClosePage_->setToolTip(QStringLiteral("Close Document"));
-    sbClosePage_->setStatusTip(QStringLiteral("Close the current document"));
-    connect(sbClosePage_, &QToolButton::clicked, this, [this] { ClosePage(); });
     speedRow->addWidget(sbClosePage_);
     column->addWidget(pSpeedButtonBar_);
 
@@ -135,11 +143,20 @@ void TQRM_FrmNotepad::buildLayout() {
     tabPages_ = new TEnhTabSet(central);
     tabPages_->setObjectName(QStringLiteral("tabPages"));
     tabPages_->setStatusTip(QStringLiteral("Press mouse right button for shortcut menu"));
+    connect(tabPages_, &TEnhTabSet::RightButtonReleased, this, [this](QPoint global) {
+        const int index = tabPages_->tabAt(tabPages_->mapFromGlobal(global));
+        if (index >= 0 && index != tabPages_->currentIndex()) SelectPage(index);
+        commands_->Menu(QStringLiteral("mnuMainShortcuts"))->popup(global);
+    });
     column->addWidget(tabPages_);
 
     pBottomBar_ = new QWidget(central);
     pBottomBar_->setObjectName(QStringLiteral("PBottomBar"));
     pBottomBar_->setFixedHeight(22);
+    pBottomBar_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pBottomBar_, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        commands_->Menu(QStringLiteral("mnuAbout"))->popup(pBottomBar_->mapToGlobal(pos));
+    });
     auto* statusRow = new QHBoxLayout(pBottomBar_);
     statusRow->setContentsMargins(1, 1, 1, 1);
     statusRow->setSpacing(2);
@@ -157,24 +174,6 @@ void TQRM_FrmNotepad::buildLayout() {
     column->addWidget(pBottomBar_);
 
     setCentralWidget(central);
-}
-
-void TQRM_FrmNotepad::buildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* newAction = file->addAction(QStringLiteral("&New"));
-    newAction->setObjectName(QStringLiteral("New1"));
-    newAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(newAction, &QAction::triggered, this, [this] {
-        pages_->ReuseBlankPage = false;
-        NewPage(QString(), true);
-    });
-    QAction* closeAction = file->addAction(QStringLiteral("&Close Document"));
-    closeAction->setObjectName(QStringLiteral("Close1"));
-    connect(closeAction, &QAction::triggered, this, [this] { ClosePage(); });
-    file->addSeparator();
-    QAction* exitAction = file->addAction(QStringLiteral("E&xit"));
-    exitAction->setObjectName(QStringLiteral("Exit1"));
-    connect(exitAction, &QAction::triggered, this, &QWidget::close);
 }
 
 bool TQRM_FrmNotepad::StartHandOverServer() {
@@ -195,6 +194,10 @@ TFilePage* TQRM_FrmNotepad::CurrentPage() const {
 
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     page->ChangeWordWrap(false);
+    page->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(page, &QWidget::customContextMenuRequested, this, [this, page](QPoint pos) {
+        commands_->Menu(QStringLiteral("mnuEditor"))->popup(page->mapToGlobal(pos));
+    });
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
     connect(page, &TPliRichEdit::OnCursorMove, this, [this](TPliRichEdit* p) {
@@ -400,4 +403,228 @@ void TQRM_FrmNotepad::dropEvent(QDropEvent* event) {
     for (const QUrl& url : urls)
         if (url.isLocalFile())
             OpenFiles(QFileInfo(url.toLocalFile()).absoluteFilePath(), false, true);
+}
+
+TCommandState TQRM_FrmNotepad::CommandState() const {
+    TCommandState s;
+    s.tabs = pages_->Count();
+    TFilePage* page = CurrentPage();
+    if (!page) return s;
+    s.modified = page->Modified();
+    s.blank = page->IsBlank;
+    s.readOnly = page->ReadOnly();
+    s.canUndo = page->isUndoAvailable();
+    s.hasFileName = !page->FileName.isEmpty();
+    s.fileExists = s.hasFileName && QFileInfo(page->FileName).isFile();
+    s.selLength = page->SelLength();
+    s.hasSelection = s.selLength > 0;
+    s.notAllSelected = s.selLength != page->TextLength();
+    s.lines = page->IsEmpty() ? 0 : page->lines();
+    s.asciiText = page->AsciiText;
+    const QClipboard* clipboard = QApplication::clipboard();
+    s.clipboardHasText = clipboard && !clipboard->text().isEmpty();
+    return s;
+}
+
+void TQRM_FrmNotepad::registerHandlers() {
+    TMainCommands& c = *commands_;
+    c.SetHandler(QStringLiteral("New2"), [this] {
+        pages_->ReuseBlankPage = false;
+        NewPage(QString(), true);
+    });
+    c.SetHandler(QStringLiteral("Save2"), [this] { SavePage(CurrentPage()); });
+    c.SetHandler(QStringLiteral("Close1"), [this] {
+        ClosePage();
+        if (tabPages_->currentIndex() == 0 && pages_->Count() == 1 && CurrentPage()->IsBlank)
+            pages_->ReuseBlankPage = true;
+    });
+    c.SetHandler(QStringLiteral("CloseAll1"), [this] { CloseAllPages(); });
+    c.SetHandler(QStringLiteral("Exit2"), [this] { close(); });
+    c.SetHandler(QStringLiteral("Undo1"), [this] { CurrentPage()->undo(); });
+    c.SetHandler(QStringLiteral("OverwriteMode1"),
+                 [this] { CurrentPage()->ToggleOverwriteMode(); });
+    c.SetHandler(QStringLiteral("Cut1"), [this] { FocusedEdit("cut"); });
+    c.SetHandler(QStringLiteral("Copy1"), [this] { FocusedEdit("copy"); });
+    c.SetHandler(QStringLiteral("Paste1"), [this] { FocusedEdit("paste"); });
+    c.SetHandler(QStringLiteral("Delete1"), [this] { CurrentPage()->removeSelectedText(); });
+    c.SetHandler(QStringLiteral("ClearAll1"), [this] {
+        TFilePage* page = CurrentPage();
+        page->selectAll();
+        page->removeSelectedText();
+    });
+    c.SetHandler(QStringLiteral("SelectAll1"), [this] { CurrentPage()->selectAll(); });
+    c.SetHandler(QStringLiteral("CopyAll1"), [this] { CopyAll(); });
+    c.SetHandler(QStringLiteral("WordWrap1"), [this] {
+        TFilePage* page = CurrentPage();
+        page->UseDefaultFont = false;
+        page->ChangeWordWrap(!page->WordWrap());
+        UpdateButtons();
+    });
+    c.SetHandler(QStringLiteral("First1"), [this] { SelectPage(0); });
+    c.SetHandler(QStringLiteral("Last1"), [this] { SelectPage(pages_->Count() - 1); });
+    c.SetHandler(QStringLiteral("Next1"), [this] { MoveToPage(1); });
+    c.SetHandler(QStringLiteral("Previous1"), [this] { MoveToPage(-1); });
+    c.SetHandler(QStringLiteral("Current1"), [this] { CurrentPage()->setFocus(); });
+    c.SetHandler(QStringLiteral("HideMenu1"), [this] { SetHideMenu(!HideMenu); });
+    c.SetHandler(QStringLiteral("HideToolbar1"), [this] { SetHideButtonBar(!HideButtonBar); });
+    c.SetHandler(QStringLiteral("HideStatusBar2"), [this] { SetHideStatusBar(!HideStatusBar); });
+    c.SetHandler(QStringLiteral("MultipleCopies1"), [this] { ToggleMultipleCopies(); });
+    c.SetHandler(QStringLiteral("Stayontop1"), [this] { SetStayOnTop(!StayOnTop()); });
+    c.SetHandler(QStringLiteral("RepaintEditor1"), [this] { CurrentPage()->viewport()->update(); });
+    c.SetHandler(QStringLiteral("IncreaseBuffer1"), [this] { IncreaseBuffer(); });
+}
+
+void TQRM_FrmNotepad::menuOpening(QMenu* menu) {
+    const QString name = menu->objectName();
+    TFilePage* page = CurrentPage();
+    auto action = [this](const char* n) { return commands_->Action(QLatin1String(n)); };
+    if (name == QLatin1String("Edit")) {
+        action("OverwriteMode1")->setCheckable(true);
+        action("OverwriteMode1")->setChecked(page->OverwriteMode());
+    } else if (name == QLatin1String("Document")) {
+        action("ConvertText2")
+            ->setText(page->AsciiText ? QStringLiteral("Convert to &Ansi Text")
+                                      : QStringLiteral("Convert to &Ascii Text"));
+        action("WordWrap1")->setCheckable(true);
+        action("WordWrap1")->setChecked(page->WordWrap());
+    } else if (name == QLatin1String("Options")) {
+        action("HideToolbar1")
+            ->setText(HideButtonBar ? QStringLiteral("Show &Tool Bar")
+                                    : QStringLiteral("Hide &Tool Bar"));
+        action("HideStatusBar2")
+            ->setText(HideStatusBar ? QStringLiteral("Show Status &Bar")
+                                    : QStringLiteral("Hide Status &Bar"));
+        action("Stayontop1")->setCheckable(true);
+        action("Stayontop1")->setChecked(StayOnTop());
+        action("MultipleCopies1")->setCheckable(true);
+        action("MultipleCopies1")->setChecked(MultipleCopies);
+    } else if (name == QLatin1String("mnuMainShortcuts")) {
+        rebuildReopenCopy();
+        action("HideMenu2")
+            ->setText(HideMenu ? QStringLiteral("Show &Menu") : QStringLiteral("Hide &Menu"));
+        action("HideButtonBar1")
+            ->setText(HideButtonBar ? QStringLiteral("Show &Tool Bar")
+                                    : QStringLiteral("Hide &Tool Bar"));
+        action("HideStatusBar1")
+            ->setText(HideStatusBar ? QStringLiteral("Show Status &Bar")
+                                    : QStringLiteral("Hide Status &Bar"));
+        action("ConvertText1")
+            ->setText(page->AsciiText ? QStringLiteral("Convert to Ansi Text")
+                                      : QStringLiteral("Convert to Ascii Text"));
+        action("SetOptions1")->setVisible(HideButtonBar);
+        action("N3")->setVisible(HideButtonBar);
+        action("Exit1")->setVisible(HideButtonBar);
+    } else if (name == QLatin1String("mnuEditor")) {
+        action("EditOverwrite")->setCheckable(true);
+        action("EditOverwrite")->setChecked(page->OverwriteMode());
+    }
+}
+
+void TQRM_FrmNotepad::rebuildReopenCopy() {
+    QMenu* copy = commands_->Menu(QStringLiteral("Reopen2"));
+    QMenu* source = commands_->Menu(QStringLiteral("Reopen1"));
+    copy->clear();
+    for (QAction* a : source->actions()) {
+        if (!a->isVisible()) continue;
+        QAction* twin = copy->addAction(a->text());
+        twin->setEnabled(a->isEnabled());
+        connect(twin, &QAction::triggered, a, &QAction::trigger);
+    }
+}
+
+void TQRM_FrmNotepad::repaintIfAutoRefresh() {
+    if (AutoRefresh && activated_ && CurrentPage()) CurrentPage()->viewport()->update();
+}
+
+void TQRM_FrmNotepad::SetHideMenu(bool value) {
+    if (HideMenu == value) return;
+    HideMenu = value;
+    repaintIfAutoRefresh();
+    // The main menu's keys stay bound through the window, so only the menu bar goes.
+    commands_->MainMenu()->setVisible(!value);
+    QAction* twin = commands_->Action(QStringLiteral("HideMenu2"));
+    twin->setShortcut(value ? QKeySequence(Qt::SHIFT | Qt::Key_F10) : QKeySequence());
+    if (value)
+        addAction(twin);
+    else
+        removeAction(twin);
+}
+
+void TQRM_FrmNotepad::SetHideButtonBar(bool value) {
+    if (HideButtonBar == value) return;
+    HideButtonBar = value;
+    (UseLargeButtons ? pButtonBar_ : pSpeedButtonBar_)->setVisible(!value);
+    if (!value) UpdateButtons();
+    repaintIfAutoRefresh();
+}
+
+void TQRM_FrmNotepad::SetUseLargeButtons(bool value) {
+    if (UseLargeButtons == value) return;
+    UseLargeButtons = value;
+    if (HideButtonBar) return;
+    pButtonBar_->setVisible(value);
+    pSpeedButtonBar_->setVisible(!value);
+    UpdateButtons();
+}
+
+void TQRM_FrmNotepad::SetHideStatusBar(bool value) {
+    if (HideStatusBar == value) return;
+    HideStatusBar = value;
+    pBottomBar_->setVisible(!value);
+    repaintIfAutoRefresh();
+}
+
+bool TQRM_FrmNotepad::StayOnTop() const {
+    return windowFlags() & Qt::WindowStaysOnTopHint;
+}
+
+void TQRM_FrmNotepad::SetStayOnTop(bool value) {
+    if (StayOnTop() == value) return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, value);
+    if (visible) show();
+}
+
+void TQRM_FrmNotepad::ToggleMultipleCopies() {
+    MultipleCopies = !MultipleCopies;
+    QString caption = windowTitle();
+    if (MultipleCopies)
+        caption.prepend(QLatin1Char(' '));
+    else if (caption.startsWith(QLatin1Char(' ')))
+        caption.remove(0, 1);
+    setWindowTitle(caption);
+}
+
+void TQRM_FrmNotepad::MoveToPage(int step) {
+    const int count = pages_->Count();
+    if (count < 2) return;
+    SelectPage((tabPages_->currentIndex() + step + count) % count);
+}
+
+void TQRM_FrmNotepad::CopyAll() {
+    QApplication::clipboard()->setText(CurrentPage()->Text());
+}
+
+void TQRM_FrmNotepad::FocusedEdit(const char* member) {
+    // The command acts on the focused control (an edit box of a dialog, say), else on the page.
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target == this) target = CurrentPage();
+    if (auto* editor = qobject_cast<QsciScintilla*>(target)) {
+        if (qstrcmp(member, "cut") == 0)
+            editor->cut();
+        else if (qstrcmp(member, "copy") == 0)
+            editor->copy();
+        else
+            editor->paste();
+        return;
+    }
+    QMetaObject::invokeMethod(target, member);
+}
+
+void TQRM_FrmNotepad::IncreaseBuffer() {
+    TFilePage* page = CurrentPage();
+    ShowInfo(QStringLiteral("Current text size = %1; buffer reserved = %2")
+                 .arg(page->TextLength())
+                 .arg(page->TextLength()),
+             false);
 }

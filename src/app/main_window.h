@@ -10,12 +10,15 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 class TEnhTabSet;
 class TFilePage;
 class THandOverServer;
+class TMainCommands;
 class TPageTabs;
+struct TCommandState;
 
 struct TStartupOptions {
     QString settingsFileName;
@@ -44,7 +47,23 @@ public:
     bool ClosingDown = false;
     bool ModifiedShown = false;
     bool AutoSaveFiles = false;
+    bool AutoRefresh = false;
     QString FileBoxExt = QStringLiteral("txt");
+    bool UseLargeButtons = false;
+    bool HideMenu = false;
+    bool HideButtonBar = false;
+    bool HideStatusBar = false;
+
+    TMainCommands& Commands() const { return *commands_; }
+    // The state the enabling rules look at.
+    TCommandState CommandState() const;
+    void SetHideMenu(bool value);
+    void SetHideButtonBar(bool value);
+    void SetUseLargeButtons(bool value);
+    void SetHideStatusBar(bool value);
+    void SetStayOnTop(bool value);
+    bool StayOnTop() const;
+    void ToggleMultipleCopies();
 
     bool NewPage(const QString& name, bool newPageWanted);
     bool ClosePage();
@@ -74,7 +93,14 @@ protected:
 
 private:
     void buildLayout();
-    void buildMenus();
+    void registerHandlers();
+    void menuOpening(QMenu* menu);
+    void rebuildReopenCopy();
+    void repaintIfAutoRefresh();
+    void MoveToPage(int step);
+    void CopyAll();
+    void FocusedEdit(const char* member);
+    void IncreaseBuffer();
     void setupPage(TFilePage* page);
     void pageChanged(TFilePage* page);
     void currentPageChanged(TFilePage* page);
@@ -94,6 +120,7 @@ private:
     QLabel* pInsert_ = nullptr;
     QLabel* pCaretPos_ = nullptr;
     TPageTabs* pages_ = nullptr;
+    TMainCommands* commands_ = nullptr;
     THandOverServer* handOver_ = nullptr;
     bool activated_ = false;
 };
