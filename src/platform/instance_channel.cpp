@@ -38,8 +38,8 @@ THandOverServer::THandOverServer(QObject* parent) : QObject(parent) {
 bool THandOverServer::Listen() {
     const QString name = HandOverChannelName();
     if (name.isEmpty()) return false;
-    if (server_.listen(name)) return true;
-    // A socket file is left: take it over only when nobody answers on it.
+    // Qt binds owner-only sockets elsewhere and renames them into place, which would replace a
+    // live instance's socket: leave the channel to an instance that answers on it.
     QLocalSocket probe;
     probe.connectToServer(name);
     if (probe.waitForConnected(500)) return false;

@@ -4,3 +4,6 @@ quillory_add_test(widgets_main_window LABEL widgets
 quillory_add_test(widgets_main_commands LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_commands_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_hand_over_channel LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/hand_over_channel_test.cpp
+    LIBS quillory_platform)
