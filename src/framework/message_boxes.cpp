@@ -9,6 +9,10 @@ TMessageBoxResponder& responder() {
     static TMessageBoxResponder r;
     return r;
 }
+TTopMostSuspender& topMostSuspender() {
+    static TTopMostSuspender s;
+    return s;
+}
 
 QMessageBox::StandardButtons toQt(TMsgButtons buttons) {
     QMessageBox::StandardButtons b;
@@ -37,35 +41,62 @@ void SetMessageBoxResponder(TMessageBoxResponder r) {
     responder() = std::move(r);
 }
 
-TMsgResult ShowMessageBox(const QString& text, TMsgKind kind, TMsgButtons buttons) {
-    TMessageBoxRecord record{text, kind, buttons};
-    record.text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    if (responder()) return responder()(record);
-    QMessageBox::Icon icon = QMessageBox::Information;
-    QString title = QApplication::applicationDisplayName();
+void SetTopMostSuspender(TTopMostSuspender suspender) {
+    topMostSuspender() = std::move(suspender);
+}
+
+namespace {
+// Takes stay-on-top windows out of the topmost layer for the lifetime of one box.
+class TTopMostSuspension {
+public:
+    TTopMostSuspension() : suspender_(topMostSuspender()) {
+        if (suspender_) suspender_(true);
+    }
+    ~TTopMostSuspension() {
+        if (suspender_) suspender_(false);
+    }
+    TTopMostSuspension(const TTopMostSuspension&) = delete;
+    TTopMostSuspension& operator=(const TTopMostSuspension&) = delete;
+
+private:
+    TTopMostSuspender suspender_; // a copy: the box may run code that replaces the global one
+};
+
+QMessageBox::Icon iconOf(TMsgKind kind) {
     switch (kind) {
     case TMsgKind::Error:
-        icon = QMessageBox::Critical;
-        break;
+        return QMessageBox::Critical;
     case TMsgKind::Warning:
-        icon = QMessageBox::Warning;
-        break;
-    case TMsgKind::Information:
-        icon = QMessageBox::Information;
-        break;
+        return QMessageBox::Warning;
     case TMsgKind::Confirmation:
-        icon = QMessageBox::Question;
+        return QMessageBox::Question;
+    case TMsgKind::Information:
         break;
     }
-    QMessageBox box(icon, title, record.text, toQt(buttons), QApplication::activeWindow());
-    // Keep the box above a stay-on-top main window.
+    return QMessageBox::Information;
+}
+
+TMsgResult showBox(const QString& text, TMsgKind kind, TMsgButtons buttons, TMsgBeep beep) {
+    TMessageBoxRecord record{text, kind, buttons, beep};
+    record.text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    TTopMostSuspension suspension;
+    if (responder()) return responder()(record);
+    if (beep != TMsgBeep::None) QApplication::beep();
+    QMessageBox box(iconOf(kind), QApplication::applicationDisplayName(), record.text,
+                    toQt(buttons), QApplication::activeWindow());
+    // Stays above any window still on top, and as a child of the active window the window
+    // manager keeps it in front of that window.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return fromQt(box.exec());
 }
+} // namespace
+
+TMsgResult ShowMessageBox(const QString& text, TMsgKind kind, TMsgButtons buttons) {
+    return showBox(text, kind, buttons, TMsgBeep::None);
+}
 
 void ShowError(const QString& text) {
-    QApplication::beep();
-    ShowMessageBox(text, TMsgKind::Error, mbOK);
+    showBox(text, TMsgKind::Error, mbOK, TMsgBeep::Exclamation);
 }
 
 void ReportError(const std::exception& error) {
@@ -73,16 +104,15 @@ void ReportError(const std::exception& error) {
 }
 
 void ShowInfo(const QString& text, bool beep) {
-    if (beep) QApplication::beep();
-    ShowMessageBox(text, TMsgKind::Information, mbOK);
+    showBox(text, TMsgKind::Information, mbOK, beep ? TMsgBeep::Default : TMsgBeep::None);
 }
 
 bool AskYesNo(const QString& text, bool beep) {
-    if (beep) QApplication::beep();
-    return ShowMessageBox(text, TMsgKind::Confirmation, mbYes | mbNo) == mbYes;
+    return showBox(text, TMsgKind::Confirmation, mbYes | mbNo,
+                   beep ? TMsgBeep::Default : TMsgBeep::None) == mbYes;
 }
 
 TMsgResult AskYesNoCancel(const QString& text, bool beep) {
-    if (beep) QApplication::beep();
-    return ShowMessageBox(text, TMsgKind::Confirmation, mbYes | mbNo | mbCancel);
+    return showBox(text, TMsgKind::Confirmation, mbYes | mbNo | mbCancel,
+                   beep ? TMsgBeep::Default : TMsgBeep::None);
 }

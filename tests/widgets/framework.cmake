@@ -1,4 +1,5 @@
 # Widget tests of the framework: the tab bar, message boxes, redraw, the progress window.
 quillory_add_test(widgets_framework LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tab_set_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/message_boxes_test.cpp
     LIBS quillory_framework)
