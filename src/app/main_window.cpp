@@ -8,6 +8,7 @@
 #include "framework/message_boxes.h"
 #include "framework/tab_set.h"
 #include "platform/instance_channel.h"
+#include "platform/os_version.h"
 #include "platform/system_paths.h"
 
 #include <QAction>
@@ -54,6 +55,12 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
           [this] { return FileBoxExt; }, [this] { bringForward(); }}) {
     setObjectName(QStringLiteral("TQRM_FrmNotepad"));
     setWindowTitle(QStringLiteral("Loading..."));
+    if (OperatingSystemMajorVersion() < 4) {
+        ShowError(
+            QStringLiteral("This program will only run under Windows 95, Windows NT4, or higher!"));
+        refused_ = true;
+        return;
+    }
     MultipleCopies = options.multipleCopies;
     SettingsFileName = options.settingsFileName;
     LastDirectory = QDir::currentPath();
@@ -66,7 +73,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     const bool htmlHelp = QFileInfo::exists(ProgramDir() + QStringLiteral("/html.hlp"));
     commands_->Action(QStringLiteral("HTMLHelp1"))->setVisible(htmlHelp);
     commands_->Action(QStringLiteral("HTMLHelpSeparator"))->setVisible(htmlHelp);
-    resize(760, 520);
+    QSize size(760, 520);
+    if (QFontMetrics(QApplication::font()).averageCharWidth() > 8)
+        size = size * 6 / 5; // large fonts
+    resize(size);
 
     pages_ = new TPageTabs(tabPages_, pageStack_,
                            TPageTabs::Hooks{
@@ -102,7 +112,9 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     UpdateButtons();
 }
 
-TQRM_FrmNotepad::~TQRM_FrmNotepad() = default;
+TQRM_FrmNotepad::~TQRM_FrmNotepad() {
+    if (tabPages_) tabPages_->SetDestroyObjects(false); // the page stack frees the pages
+}
 
 void TQRM_FrmNotepad::buildLayout() {
     auto* central = new QWidget(this);

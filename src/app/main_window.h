@@ -40,6 +40,8 @@ public:
     TEnhTabSet* Tabs() const { return tabPages_; }
     TParameterProcessor& Parameters() { return parameters_; }
     bool Activated() const { return activated_; }
+    // The system is too old: the window showed why and closes at once.
+    bool Refused() const { return refused_; }
 
     bool MultipleCopies = false;
     QString SettingsFileName;
@@ -123,4 +125,5 @@ private:
     TMainCommands* commands_ = nullptr;
     THandOverServer* handOver_ = nullptr;
     bool activated_ = false;
+    bool refused_ = false;
 };

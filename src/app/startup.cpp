@@ -81,6 +81,7 @@ int RunQuillory(int argc, char** argv) {
     std::unique_ptr<TQRM_FrmNotepad> window;
     try {
         window = std::make_unique<TQRM_FrmNotepad>(options);
+        if (window->Refused()) return 0;
         window->StartHandOverServer();
         window->show();
     } catch (const std::exception& e) {

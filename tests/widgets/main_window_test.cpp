@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/page_tabs.h"
 #include "framework/tab_set.h"
+#include "platform/os_version.h"
 #include "support/seams.h"
 
 #include <QApplication>
@@ -141,4 +142,16 @@ TEST(MainWindow, StatusHintAndFindPage) {
     EXPECT_TRUE(w->CurrentPage()->statusTip().startsWith("Ready   (Press mouse right button"));
     EXPECT_EQ(w->FindPage(dir.filePath("NOTES.TXT")), 0) << "a-z compare without case";
     EXPECT_EQ(w->FindPage(dir.filePath("other.txt")), -1);
+}
+
+TEST(MainWindow, RefusesToRunOnAnOldSystem) {
+    SetOperatingSystemMajorVersionForTesting(3);
+    ScopedMessageBoxes boxes;
+    TStartupOptions options;
+    TQRM_FrmNotepad w(options);
+    SetOperatingSystemMajorVersionForTesting(0);
+    EXPECT_TRUE(w.Refused());
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{"This program will only run under Windows 95, Windows NT4, or higher!"});
+    EXPECT_EQ(boxes.Shown().at(0).kind, TMsgKind::Error);
 }
