@@ -3,4 +3,5 @@ quillory_add_test(widgets_framework LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tab_set_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/message_boxes_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/redraw_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/progress_window_test.cpp
     LIBS quillory_framework)
