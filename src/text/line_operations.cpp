@@ -1,0 +1,309 @@
+// The line operations on a block of whole lines: sort, join, compress, trim, indent, line breaks.
+#include "text/line_operations.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const char16_t* Chars(QStringView s) {
+    return s.utf16();
+}
+
+// A result buffer of at most `capacity` characters, written front to back and cut to size.
+class TWriter {
+public:
+    explicit TWriter(qsizetype capacity) : out_(capacity, Qt::Uninitialized) {
+        p_ = reinterpret_cast<char16_t*>(out_.data());
+    }
+    void Put(char16_t c) { p_[w_++] = c; }
+    void Put(const char16_t* s, qsizetype n) {
+        std::copy_n(s, n, p_ + w_);
+        w_ += n;
+    }
+    void PutSpaces(qsizetype n) {
+        std::fill_n(p_ + w_, n, u' ');
+        w_ += n;
+    }
+    void Break() {
+        p_[w_++] = u'\r';
+        p_[w_++] = u'\n';
+    }
+    qsizetype Size() const { return w_; }
+    char16_t Last() const { return p_[w_ - 1]; }
+    void Drop() { --w_; }
+    QString Take() {
+        out_.truncate(w_);
+        return std::move(out_);
+    }
+
+private:
+    QString out_;
+    char16_t* p_ = nullptr;
+    qsizetype w_ = 0;
+};
+
+struct TLineSpan {
+    qsizetype start;
+    qsizetype length;
+};
+
+// The lines of a text; a break at its very end ends the last line instead of opening a new one.
+std::vector<TLineSpan> SplitIntoLines(QStringView text, bool* endsWithBreak) {
+    const char16_t* p = Chars(text);
+    const qsizetype n = text.size();
+    std::vector<TLineSpan> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype b = BreakLengthAt(p, n, i);
+        if (b == 0) {
+            ++i;
+            continue;
+        }
+        lines.push_back({start, i - start});
+        i += b;
+        start = i;
+    }
+    *endsWithBreak = n > 0 && start == n;
+    if (start < n || n == 0) lines.push_back({start, n - start});
+    return lines;
+}
+
+// The line index of an offset: the number of whole line breaks before it.
+qsizetype LineOfOffset(const char16_t* p, qsizetype n, qsizetype from, qsizetype fromLine,
+                       qsizetype offset) {
+    qsizetype line = fromLine;
+    for (qsizetype i = from; i < offset;) {
+        const qsizetype b = BreakLengthAt(p, n, i);
+        if (b == 0) {
+            ++i;
+        } else if (i + b <= offset) {
+            ++line;
+            i += b;
+        } else {
+            break;
+        }
+    }
+    return line;
+}
+
+qsizetype LineStartBefore(const char16_t* p, qsizetype offset) {
+    while (offset > 0 && !IsBreakChar(p[offset - 1]))
+        --offset;
+    return offset;
+}
+
+qsizetype LineTextEnd(const char16_t* p, qsizetype n, qsizetype offset) {
+    while (offset < n && !IsBreakChar(p[offset]))
+        ++offset;
+    return offset;
+}
+
+} // namespace
+
+int EffectiveIndentSize(int indentSize) noexcept {
+    return std::clamp(indentSize, 1, MaxIndentSize);
+}
+
+QString JoinLines(QStringView text) {
+    const char16_t* p = Chars(text);
+    const qsizetype n = text.size();
+    // Each join drops a break of one or two characters and adds at most one space.
+    TWriter out(n);
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype b = BreakLengthAt(p, n, i);
+        if (b == 0) {
+            out.Put(p[i++]);
+            continue;
+        }
+        const qsizetype next = i + b;
+        // A break at the very end, or one before an empty line, stays.
+        if (next >= n || IsBreakChar(p[next])) {
+            out.Put(p + i, b);
+            i = next;
+            continue;
+        }
+        while (out.Size() > 0 && IsBlank(out.Last()))
+            out.Drop();
+        if (out.Size() > 0 && !IsBreakChar(out.Last()) && out.Last() != u'-') out.Put(u' ');
+        i = next;
+        while (i < n && IsBlank(p[i]))
+            ++i;
+        // The next line held blanks only: its break is kept, so it ends the joined line.
+        const qsizetype after = BreakLengthAt(p, n, i);
+        out.Put(p + i, after);
+        i += after;
+    }
+    return out.Take();
+}
+
+TCompressResult CompressBreaks(QStringView text) {
+    const char16_t* p = Chars(text);
+    const qsizetype n = text.size();
+    TWriter out(n);
+    qsizetype removed = 0;
+    qsizetype run = 0; // breaks seen since the last character that is not a break
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype b = BreakLengthAt(p, n, i);
+        if (b == 0) {
+            run = 0;
+            out.Put(p[i++]);
+            continue;
+        }
+        // Of every run, the 1st, 3rd, 5th ... break stays.
+        if (run % 2 == 0)
+            out.Put(p + i, b);
+        else
+            ++removed;
+        ++run;
+        i += b;
+    }
+    return {out.Take(), removed};
+}
+
+QString TrimBlanks(QStringView text) {
+    const char16_t* p = Chars(text);
+    const qsizetype n = text.size();
+    TWriter out(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (IsBreakChar(p[i]))
+            while (out.Size() > 0 && IsBlank(out.Last()))
+                out.Drop();
+        out.Put(p[i]);
+    }
+    while (out.Size() > 0 && IsBlank(out.Last()))
+        out.Drop();
+    return out.Take();
+}
+
+qsizetype CountTrailingSpaces(QStringView line) noexcept {
+    qsizetype k = 0;
+    while (k < line.size() && line[line.size() - 1 - k] == u' ')
+        ++k;
+    return k;
+}
+
+QString TrimRightSpaces(QStringView line) {
+    return line.first(line.size() - CountTrailingSpaces(line)).toString();
+}
+
+QString IndentBlock(QStringView text, int indentSize) {
+    const char16_t* p = Chars(text);
+    const qsizetype n = text.size();
+    const qsizetype step = EffectiveIndentSize(indentSize);
+    // First pass: count the lines that are not empty, so the result is allocated once.
+    qsizetype indented = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (!IsBreakChar(p[i]) && (i == 0 || IsBreakChar(p[i - 1]))) ++indented;
+    if (indented == 0) return text.toString();
+    TWriter out(n + indented * step);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!IsBreakChar(p[i]) && (i == 0 || IsBreakChar(p[i - 1]))) out.PutSpaces(step);
+        out.Put(p[i]);
+    }
+    return out.Take();
+}
+
+QString UnindentBlock(QStringView text, int indentSize) {
+    const char16_t* p = Chars(text);
+    const qsizetype n = text.size();
+    const qsizetype step = EffectiveIndentSize(indentSize);
+    TWriter out(n);
+    for (qsizetype i = 0; i < n;) {
+        if (i == 0 || IsBreakChar(p[i - 1])) {
+            qsizetype k = 0;
+            while (k < step && i + k < n && p[i + k] == u' ')
+                ++k;
+            if (k == step) {
+                i += step;
+                continue;
+            }
+        }
+        out.Put(p[i++]);
+    }
+    return out.Take();
+}
+
+QString AdjustLineBreaks(QStringView text) {
+    const char16_t* p = Chars(text);
+    const qsizetype n = text.size();
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype b = BreakLengthAt(p, n, i);
+        if (b == 1) ++lone;
+        i += b ? b : 1;
+    }
+    if (lone == 0) return text.toString();
+    TWriter out(n + lone);
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype b = BreakLengthAt(p, n, i);
+        if (b == 0) {
+            out.Put(p[i++]);
+        } else {
+            out.Break();
+            i += b;
+        }
+    }
+    return out.Take();
+}
+
+QString SortLines(QStringView text, const QLocale& locale) {
+    bool endsWithBreak = false;
+    const std::vector<TLineSpan> lines = SplitIntoLines(text, &endsWithBreak);
+    if (lines.size() < 2) return text.toString();
+
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QChar* base = text.data();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(lines.size());
+    for (const TLineSpan& l : lines)
+        keys.push_back(collator.sortKey(QString::fromRawData(base + l.start, l.length)));
+    std::vector<qsizetype> order(lines.size());
+    for (qsizetype k = 0; k < qsizetype(order.size()); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+
+    qsizetype total = 0;
+    for (const TLineSpan& l : lines)
+        total += l.length + 2;
+    TWriter out(total);
+    const char16_t* p = Chars(text);
+    for (qsizetype k = 0; k < qsizetype(order.size()); ++k) {
+        if (k > 0) out.Break();
+        const TLineSpan& l = lines[order[k]];
+        out.Put(p + l.start, l.length);
+    }
+    if (endsWithBreak) out.Break();
+    return out.Take();
+}
+
+TLineBlock ExtendSelectionToLines(QStringView text, TTextRange selection) {
+    const char16_t* p = Chars(text);
+    const qsizetype n = text.size();
+    qsizetype s = std::clamp<qsizetype>(selection.start, 0, n);
+    const qsizetype end = std::clamp<qsizetype>(selection.end(), s, n);
+
+    TLineBlock block;
+    block.first = LineOfOffset(p, n, 0, 0, s);
+    const qsizetype lineStart = LineStartBefore(p, OutOfBreakPair(p, n, s));
+    const qsizetype firstTextEnd = LineTextEnd(p, n, lineStart);
+    s = lineStart;
+    qsizetype e = end;
+    if (e - s < firstTextEnd - s) {
+        e = firstTextEnd;
+        block.last = block.first;
+    } else {
+        // A selection that ends with a line break stops before it.
+        if (end > selection.start) e -= std::min(BreakLengthBefore(p, e), e - s);
+        e = OutOfBreakPair(p, n, e);
+        block.last = LineOfOffset(p, n, s, block.first, e);
+        e = LineTextEnd(p, n, e);
+    }
+    block.range = {s, e - s};
+    return block;
+}

@@ -1,0 +1,14 @@
+// Space conversion: every run of two or more spaces becomes one space or one tab.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+enum class TSpaceConversion {
+    SingleSpace, // runs of spaces become one space
+    SingleTab,   // runs of spaces become one tab
+};
+
+// Every run of two or more spaces becomes one replacement character; a single space stays a
+// space, and tabs and all other characters are copied.
+QString ConvertSpaces(QStringView text, TSpaceConversion conversion);

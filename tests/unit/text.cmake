@@ -1,0 +1,4 @@
+# Unit tests of the pure text algorithms.
+quillory_add_test(unit_text LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_line_operations_test.cpp
+    LIBS quillory_text)
