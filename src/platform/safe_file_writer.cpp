@@ -327,3 +327,32 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
     if (error) error->clear();
     return true;
 }
+
+bool CopyFileSafely(const QString& from, const QString& to, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error) *error = QStringLiteral("Cannot copy \"%1\" to \"%2\": %3").arg(from, to, why);
+        return false;
+    };
+    TFd source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!source.Valid()) return fail(Reason(errno) + '.');
+    struct stat st {};
+    if (::fstat(source.Get(), &st) != 0) return fail(Reason(errno) + '.');
+    if (!S_ISREG(st.st_mode)) return fail(QStringLiteral("It is not a regular file."));
+
+    const QByteArray target = QFile::encodeName(to);
+    const QByteArray dir = DirOf(target);
+    QByteArray tempPath = TempTemplate(dir, BaseOf(target));
+    TFd copy;
+    if (const int err = CreateUnique(&tempPath, &copy)) return fail(Reason(err) + '.');
+    TRemoveGuard removeTemp(tempPath);
+    int err = CopyContents(source.Get(), copy.Get(), st.st_size);
+    if (!err && ::fchmod(copy.Get(), st.st_mode & 0777) != 0) err = errno;
+    if (!err) err = Sync(copy.Get());
+    if (!err) err = copy.Close();
+    if (!err && ::rename(tempPath.constData(), target.constData()) != 0) err = errno;
+    if (err) return fail(Reason(err) + '.');
+    removeTemp.Keep();
+    SyncDir(dir);
+    if (error) error->clear();
+    return true;
+}

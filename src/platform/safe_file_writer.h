@@ -21,3 +21,9 @@
 // text naming the file and the system's reason, e.g. `Cannot save "/a/b.txt": No space left on
 // device.` (without the "Error: " that the error boxes put in front).
 bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error);
+
+// Copies the file `from` to `to` through a flushed temporary file beside `to`, which replaces
+// `to` only once it is complete; the copy gets the permission bits of `from` (without set-id
+// bits). Returns false on failure, with `to` as it was and no temporary file left; `error`
+// then names the files and the reason: `Cannot copy "a" to "b": Permission denied.`
+bool CopyFileSafely(const QString& from, const QString& to, QString* error);

@@ -1,6 +1,8 @@
 // Program directory and per-user directory.
 #include "platform/system_paths.h"
 
+#include "platform/file_status.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +34,11 @@ QString WindowsDir() {
     const QString dir = base + QStringLiteral("/quillory");
     QDir().mkpath(dir);
     return dir;
+}
+
+QString DataDir() {
+    const QString program = ProgramDir();
+    return IsCdRomDrive(program) ? WindowsDir() : program;
 }
 
 void SetProgramDirForTesting(const QString& dir) {

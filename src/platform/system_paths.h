@@ -9,6 +9,9 @@ QString ProgramDir();
 QString ProgramFile();
 // Per-user configuration directory ($XDG_CONFIG_HOME/quillory), created on first need.
 QString WindowsDir();
+// Where the program keeps its own files: WindowsDir() when the program directory lies on a
+// read-only medium or the user may not write in it (IsCdRomDrive), else ProgramDir().
+QString DataDir();
 
 // Test seam: an empty string restores the real program directory.
 void SetProgramDirForTesting(const QString& dir);

@@ -76,6 +76,20 @@ struct TChildOptions {
     QString tempDir;         // TMPDIR of the child
 };
 
+// Options of a child run as the restricted user, or under a file-size limit.
+inline TChildOptions Restricted(const QString& tempDir = {}) {
+    TChildOptions options;
+    options.restricted = true;
+    options.tempDir = tempDir;
+    return options;
+}
+inline TChildOptions SizeLimited(long limit, const QString& tempDir = {}) {
+    TChildOptions options;
+    options.fileSizeLimit = limit;
+    options.tempDir = tempDir;
+    return options;
+}
+
 struct TChildResult {
     int status = -1; // exit code: 0 body returned true, 1 false, 2 set-up failed, -1 killed
     QString text;    // what the body put in its text

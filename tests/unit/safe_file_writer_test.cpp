@@ -146,9 +146,9 @@ TEST_F(SafeFileWriterTest, ForeignOwnerIsKeptByWritingInPlace) {
     WriteBytes(Path("shared.txt"), kOld);
     SetMode(Path("shared.txt"), 0666); // root's file, writable by everyone
     const ino_t inode = StatOf(Path("shared.txt")).st_ino;
-    const TChildResult child =
-        RunInChild({.restricted = true, .tempDir = tmp_},
-                   [&](QString* text) { return WriteFileSafely(Path("shared.txt"), kNew, text); });
+    const TChildResult child = RunInChild(Restricted(tmp_), [&](QString* text) {
+        return WriteFileSafely(Path("shared.txt"), kNew, text);
+    });
     ASSERT_EQ(child.status, 0) << child.text.toStdString();
     EXPECT_EQ(ReadBytes(Path("shared.txt")), kNew);
     EXPECT_EQ(StatOf(Path("shared.txt")).st_uid, 0u);
@@ -162,9 +162,9 @@ TEST_F(SafeFileWriterTest, WritableFileInReadOnlyFolderIsWrittenInPlace) {
     SetMode(Path("a.txt"), 0640);
     SetMode(dir_, 0555);
     const ino_t inode = StatOf(Path("a.txt")).st_ino;
-    const TChildResult child =
-        RunInChild({.restricted = true, .tempDir = tmp_},
-                   [&](QString* text) { return WriteFileSafely(Path("a.txt"), kNew, text); });
+    const TChildResult child = RunInChild(Restricted(tmp_), [&](QString* text) {
+        return WriteFileSafely(Path("a.txt"), kNew, text);
+    });
     SetMode(dir_, 0777);
     ASSERT_EQ(child.status, 0) << child.text.toStdString();
     EXPECT_EQ(ReadBytes(Path("a.txt")), kNew);
@@ -196,9 +196,8 @@ TEST_F(SafeFileWriterTest, PermissionDeniedLeavesEverythingAsItWas) {
             SetMode(file, c.fileMode);
         }
         SetMode(dir_, c.dirMode);
-        const TChildResult child =
-            RunInChild({.restricted = true, .tempDir = tmp_},
-                       [&](QString* text) { return WriteFileSafely(file, kNew, text); });
+        const TChildResult child = RunInChild(
+            Restricted(tmp_), [&](QString* text) { return WriteFileSafely(file, kNew, text); });
         SetMode(dir_, 0777);
         EXPECT_EQ(child.status, 1);
         EXPECT_EQ(child.text, "Cannot save \"" + file + "\": Permission denied.");
@@ -240,9 +239,9 @@ TEST_F(SafeFileWriterTest, WriteErrorLeavesOldFileAndNoTemporaryFile) {
                       0);
         }
         const QByteArray big(200000, 'x');
-        const TChildResult child =
-            RunInChild({.fileSizeLimit = 65536, .tempDir = tmp_},
-                       [&](QString* text) { return WriteFileSafely(Path("a.txt"), big, text); });
+        const TChildResult child = RunInChild(SizeLimited(65536, tmp_), [&](QString* text) {
+            return WriteFileSafely(Path("a.txt"), big, text);
+        });
         EXPECT_EQ(child.status, 1);
         EXPECT_EQ(child.text, "Cannot save \"" + Path("a.txt") + "\": File too large.");
         EXPECT_EQ(ReadBytes(Path("a.txt")), kOld);
@@ -260,9 +259,9 @@ TEST_F(SafeFileWriterTest, NoRoomForSafetyCopyLeavesFileUntouched) {
     ASSERT_EQ(::link(QFile::encodeName(Path("a.txt")).constData(),
                      QFile::encodeName(Path("b.txt")).constData()),
               0);
-    const TChildResult child =
-        RunInChild({.fileSizeLimit = 65536, .tempDir = tmp_},
-                   [&](QString* text) { return WriteFileSafely(Path("a.txt"), "short", text); });
+    const TChildResult child = RunInChild(SizeLimited(65536, tmp_), [&](QString* text) {
+        return WriteFileSafely(Path("a.txt"), "short", text);
+    });
     EXPECT_EQ(child.status, 1);
     EXPECT_EQ(child.text, "Cannot save \"" + Path("a.txt") +
                               "\": No safety copy of the old text could be made (File too large); "
