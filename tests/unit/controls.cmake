@@ -2,3 +2,6 @@
 quillory_add_test(unit_text_encoding LABEL unit
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_encoding_test.cpp
     LIBS quillory_platform)
+quillory_add_test(unit_tab_list LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tab_list_test.cpp
+    LIBS quillory_controls)
