@@ -156,12 +156,14 @@ TEST(CompressBreaks, MatchesTheCharacterScanOnCrLfText) {
 
 // --- CompressBreaks ------------------------------------------------------------------------
 
+namespace {
 struct CompressCase {
     const char* label;
     std::u16string_view in;
     std::u16string_view out;
     qsizetype removed;
 };
+} // namespace
 
 class CompressCases : public ::testing::TestWithParam<CompressCase> {};
 
@@ -231,12 +233,14 @@ TEST(TrimRightSpaces, RemovesSpacesOnlyAndCountsThem) {
 
 // --- IndentBlock and UnindentBlock ---------------------------------------------------------
 
+namespace {
 struct IndentCase {
     const char* label;
     int size;
     std::u16string_view in;
     std::u16string_view out;
 };
+} // namespace
 
 class IndentCases : public ::testing::TestWithParam<IndentCase> {};
 
@@ -316,12 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- SortLines -----------------------------------------------------------------------------
 
+namespace {
 struct SortCase {
     const char* label;
     const char* locale;
     std::u16string_view in;
     std::u16string_view out;
 };
+} // namespace
 
 class SortCases : public ::testing::TestWithParam<SortCase> {};
 
@@ -369,12 +375,14 @@ TEST(SortLines, KeepsEveryLine) {
 
 // --- ExtendSelectionToLines ----------------------------------------------------------------
 
+namespace {
 struct BlockCase {
     const char* label;
     std::u16string_view text;
     TTextRange selection;
     TLineBlock block;
 };
+} // namespace
 
 class BlockCases : public ::testing::TestWithParam<BlockCase> {};
 
