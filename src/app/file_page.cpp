@@ -1,11 +1,42 @@
-// Document page: identity, naming, loading and saving of its text.
+// Document page: identity, naming, loading, saving and the character-set modes.
 #include "app/file_page.h"
 
+#include "app/file_properties.h"
+#include "app/settings.h"
+#include "framework/message_boxes.h"
+#include "platform/file_age.h"
+#include "platform/file_paths.h"
+#include "platform/file_status.h"
+#include "platform/safe_file_writer.h"
+
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-TFilePage::TFilePage(QWidget* parent) : TPliRichEdit(parent) {}
+namespace {
+// Hourglass for the lifetime of the object, restored also on failure.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+QString encodingName(TTextEncoding enc) {
+    switch (enc) {
+    case TTextEncoding::Windows1252:
+        return QStringLiteral("Windows-1252");
+    case TTextEncoding::Utf8:
+    case TTextEncoding::Utf8Bom:
+        break;
+    }
+    return QStringLiteral("UTF-8");
+}
+} // namespace
+
+TFilePage::TFilePage(TPageContext* context, QWidget* parent)
+    : TPliRichEdit(parent), context_(context) {}
 
 QString TFilePage::DisplayName() const {
     if (!FileName.isEmpty()) return FileName;
@@ -19,48 +50,217 @@ QString TFilePage::ShortName(int& untitledCounter) {
     return QStringLiteral("Untitled.%1").arg(UntitledNumber);
 }
 
-bool TFilePage::LoadPage(const QString& name) {
-    if (name.isEmpty()) return false;
+int TFilePage::readFile(const QString& name) {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    SetLoading(true);
-    QString text = QString::fromUtf8(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) return 2;
+    const QByteArray bytes = file.readAll();
+    const bool failed = file.error() != QFileDevice::NoError;
+    // An OEM file's bytes are never UTF-8: read them as single bytes.
+    Encoding = AsciiText ? TTextEncoding::Windows1252 : DetectEncoding(bytes);
+    QString text = DecodeText(bytes, Encoding);
+    LoadedLfOnly = text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     SetText(text);
-    SetModified(false);
-    SetLoading(false);
+    return failed ? 2 : 1;
+}
+
+bool TFilePage::LoadPage(const QString& name) {
+    if (name.isEmpty()) return false;
+    const int status = FileStatus(name);
+    if (status != FileStatusCode::CanOpen) {
+        ShowError(FileStatusMessage(name, status));
+        ShowError(QStringLiteral("Error: Cannot open \"") + name + QStringLiteral("\"!"));
+        return false;
+    }
+    bool loaded = false;
+    {
+        TWaitCursor wait;
+        SetLoading(true);
+        SetUpdating(true);
+        try {
+            FileDate = FileAge(name);
+            const int result = readFile(name);
+            Incomplete = result == 2;
+            loaded = true;
+        } catch (...) {
+            SetUpdating(false);
+            SetLoading(false);
+            FileName = name;
+            IsBlank = false;
+            throw;
+        }
+        SetUpdating(false);
+        if (AsciiText) convertText(true);
+        SetModified(false);
+        SetLoading(false);
+    }
     FileName = name;
     IsBlank = false;
-    return true;
+    return loaded;
 }
 
 bool TFilePage::SavePageText(const QString& name, bool whole) {
     const QString target = name.isEmpty() ? FileName : name;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    const int status = FileStatus(target);
+    if (status != FileStatusCode::NotFound && status != FileStatusCode::CanOpen) {
+        ShowError(FileStatusMessage(target, status));
+        return false;
+    }
+    if (status == FileStatusCode::CanOpen && HasAttribute(target, FileAttr::ReadOnly)) {
+        ShowMessageBox(QStringLiteral("Error: \"") + target +
+                           QStringLiteral("\" is marked as ReadOnly!"),
+                       TMsgKind::Information, mbOK);
+        return false;
+    }
+    TWaitCursor wait;
     QString text = whole ? Text() : SelText();
+    const TTextEncoding encoding = AsciiText ? TTextEncoding::Windows1252 : Encoding;
+    if (AsciiText) text = AnsiToOem(text);
     if (UnixFormat == 1) text.remove(QLatin1Char('\r'));
-    file.write(text.toUtf8());
-    if (!file.commit()) return false;
-    if (whole) SetModified(false);
+    QByteArray bytes;
+    qsizetype bad = -1;
+    if (!EncodeText(text, encoding, bytes, &bad)) {
+        const QString ch =
+            bad >= 0 ? text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1) : QString();
+        const int line = int(QStringView(text).left(bad).count(QLatin1Char('\n'))) + 1;
+        ShowError(QStringLiteral("Error: Cannot save \"%1\": the character \"%2\" in line %3 "
+                                 "cannot be written in %4. Nothing was written.")
+                      .arg(target, ch)
+                      .arg(line)
+                      .arg(encodingName(encoding)));
+        return false;
+    }
+    if (context_ && context_->Settings && context_->Settings->MakeBackups) MakeBackup(target);
+    const bool wasModified = Modified();
+    QString error;
+    if (!WriteFileSafely(target, bytes, &error)) {
+        ShowError(QStringLiteral("Error: ") + error);
+        return false;
+    }
+    if (whole) {
+        if (wasModified) ClearUndo();
+        SetModified(false);
+        UntitledNumber = 0;
+        FileName = target;
+        FileDate = FileAge(target);
+    }
     return true;
 }
 
 void TFilePage::ResetPage() {
     SetLoading(true);
+    SetUpdating(true);
+    FileName.clear();
+    const bool ro = ReadOnly();
+    SetReadOnly(false);
     SetText(QString());
+    SetReadOnly(ro);
+    SetUpdating(false);
     SetModified(false);
     SetLoading(false);
-    FileName.clear();
-    UntitledNumber = 0;
-    FileDate = 0;
-    UnixFormat = 0;
     IsBlank = true;
-    Incomplete = false;
-    AsciiText = false;
+    Tag = 0;
+    Encoding = TTextEncoding::Utf8;
+}
+
+void TFilePage::ApplyProperties(const TFilePropRec& record) {
+    AsciiText = record.AsciiText;
+    UnixFormat = record.UnixFormat;
+    SetWordWrap(record.WordWrap);
+    QString tabs = record.TabText;
+    tabs.replace(QLatin1Char('/'), QLatin1Char(';'));
+    Q_UNUSED(tabs); // tab settings reach the editor with its tab-stop support
+    SetUseDefaultFont(record.UseDefaults);
+    if (!record.UseDefaults)
+        SetFontOfPage(record.FontName, record.FontSize, record.Bold, record.Italic);
+}
+
+void TFilePage::convertText(bool toAnsi) {
+    int start = 0, length = 0;
+    GetSel(start, length);
+    const QString text = Text();
+    SetUpdating(true);
+    const bool ro = ReadOnly();
     SetReadOnly(false);
+    SetText(toAnsi ? OemToAnsi(text) : AnsiToOem(text));
+    SetReadOnly(ro);
+    SetUpdating(false);
+    SetSel(start, length);
+}
+
+void TFilePage::SetAsciiText(bool on) {
+    if (on != AsciiText) ToggleAsciiText();
+}
+
+void TFilePage::ToggleAsciiText() {
+    AsciiText = !AsciiText;
+    const bool wasModified = Modified();
+    const bool wasLoading = Loading();
+    if (!wasModified)
+        SetLoading(true); // the same bytes read in the other character set: not an edit
+    convertText(AsciiText);
+    if (!wasModified) {
+        SetModified(true);
+        ClearUndo();
+        SetLoading(wasLoading);
+        Q_EMIT OnChange(this);
+    }
+}
+
+void TFilePage::SetWordWrap(bool on) {
+    WrapChanging = true;
+    ChangeWordWrap(on);
+    WrapChanging = false;
+    if (context_ && context_->Settings && context_->Settings->AutoRefresh) viewport()->update();
+}
+
+void TFilePage::SetUseDefaultFont(bool on) {
+    if (UseDefaultFont == on) return;
+    UseDefaultFont = on;
+    if (on && parentWidget()) setFont(parentWidget()->font());
+}
+
+void TFilePage::SetFontOfPage(const QString& name, int size, bool bold, bool italic) {
+    QFont f = font();
+    if (!name.isEmpty() && name != f.family()) f.setFamily(name);
+    if (size != 0 && size != f.pointSize()) f.setPointSize(size);
+    f.setBold(bold);
+    f.setItalic(italic);
+    setFont(f);
+}
+
+void TFilePage::InsertText(const QString& text) {
+    TWaitCursor wait;
+    SetUpdating(true);
+    SetSelText(text);
+    SetUpdating(false);
+}
+
+QString TFilePage::TempCopyName(const QString& defaultExtension) {
+    if (!Modified()) return DisplayName();
+    QString dir = ExtractDir(DisplayName());
+    if (dir.isEmpty()) dir = QDir::currentPath();
+    QString ext = FileName.isEmpty() ? defaultExtension : ExtNoDot(FileName);
+    if (ext.isEmpty())
+        ext =
+            context_ && context_->Settings ? context_->Settings->FileBoxExt : QStringLiteral("txt");
+    QString name;
+    for (int n = 0; n <= 9999 && name.isEmpty(); ++n) {
+        const QString candidate = JoinPath(dir, QStringLiteral("qrm~%1.").arg(n) + ext);
+        if (!QFileInfo::exists(candidate)) name = candidate;
+    }
+    if (name.isEmpty()) name = JoinPath(dir, QStringLiteral("qrm~0.") + ext);
+    QByteArray bytes;
+    EncodeText(Text(), TTextEncoding::Utf8, bytes);
+    QString error;
+    if (!WriteFileSafely(name, bytes, &error)) {
+        ShowError(QStringLiteral("Error: ") + error);
+        return QString();
+    }
+    if (context_) context_->TempFiles << name;
+    return name;
 }
 
 void TFilePage::DoEdited() {

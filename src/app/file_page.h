@@ -1,14 +1,27 @@
-// TFilePage: one open document, the editor control plus its file identity and modes.
+// TFilePage: one open document — the editor control with its file identity, character-set
+// mode, encoding and line-end format, and the primitives that load, save, convert and name it.
 #pragma once
 
 #include "controls/rich_edit.h"
+#include "platform/text_encoding.h"
 
 #include <QString>
+#include <QStringList>
+
+struct TFilePropRec;
+struct TSettings;
+
+// What the pages of one window share: the program's settings and the temporary copies.
+// Owned by the main window.
+struct TPageContext {
+    const TSettings* Settings = nullptr;
+    QStringList TempFiles; // temporary copies written for the browser, deleted at exit
+};
 
 class TFilePage : public TPliRichEdit {
     Q_OBJECT
 public:
-    explicit TFilePage(QWidget* parent = nullptr);
+    explicit TFilePage(TPageContext* context, QWidget* parent = nullptr);
 
     QString FileName;
     int UntitledNumber = 0;
@@ -19,17 +32,40 @@ public:
     bool AsciiText = false;
     bool WrapChanging = false;
     bool UseDefaultFont = true;
+    // The encoding the document's file is read and written in (new documents: UTF-8).
+    TTextEncoding Encoding = TTextEncoding::Utf8;
+    // All line breaks of the last loaded file were lone line feeds.
+    bool LoadedLfOnly = false;
+    // 1 when the page holds a Clipbook template file.
+    int Tag = 0;
 
-    // Full name for captions and messages: the file name, "Untitled.n" or "[No Name]".
     QString DisplayName() const;
     // Tab name; gives the page its untitled number from the counter on first need.
     QString ShortName(int& untitledCounter);
     bool IsEmpty() const { return TextLength() == 0; }
 
     bool LoadPage(const QString& name);
+    // Writes the page (whole) or its selection to the name (empty: FileName). Reports every
+    // failure in an error box; the file on disk is then unchanged.
     bool SavePageText(const QString& name, bool whole);
     void ResetPage();
+    void ApplyProperties(const TFilePropRec& record);
+    void SetAsciiText(bool on);
+    void ToggleAsciiText();
+    void SetWordWrap(bool on);
+    void SetUseDefaultFont(bool on);
+    void SetFontOfPage(const QString& name, int size, bool bold, bool italic);
+    void InsertText(const QString& text);
+    // A file holding the current text (the file itself when unmodified), for the browser.
+    QString TempCopyName(const QString& defaultExtension);
 
 protected:
     void DoEdited() override;
+
+private:
+    // Reads the file into the control; 1 read to the end, 2 reading failed part-way.
+    int readFile(const QString& name);
+    void convertText(bool toAnsi);
+
+    TPageContext* context_;
 };

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/command_rules.h"
+#include "app/file_operations.h"
 #include "app/file_page.h"
 #include "app/main_commands.h"
 #include "app/page_tabs.h"
@@ -52,7 +53,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     : QMainWindow(parent),
       parameters_(TParameterProcessor::Hooks{
           [this](const QString& name, bool ro, bool np) { OpenDocument(name, ro, np); },
-          [this] { return FileBoxExt; }, [this] { bringForward(); }}) {
+          [this] { return Settings.FileBoxExt; }, [this] { bringForward(); }}) {
     setObjectName(QStringLiteral("TQRM_FrmNotepad"));
     setWindowTitle(QStringLiteral("Loading..."));
     if (OperatingSystemMajorVersion() < 4) {
@@ -62,6 +63,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         return;
     }
     MultipleCopies = options.multipleCopies;
+    PageContext.Settings = &Settings;
     SettingsFileName = options.settingsFileName;
     LastDirectory = QDir::currentPath();
     setAcceptDrops(true);
@@ -78,10 +80,11 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         size = size * 6 / 5; // large fonts
     resize(size);
 
-    pages_ = new TPageTabs(tabPages_, pageStack_,
+    files_ = std::make_unique<TFileOperations>(*this, Settings, TFileOperations::Hooks{});
+    pages_ = new TPageTabs(tabPages_, pageStack_, &PageContext,
                            TPageTabs::Hooks{
                                [this](TFilePage* p) { return SavePage(p); },
-                               [this] { return AutoSaveFiles; },
+                               [this] { return Settings.AutoSaveFiles; },
                                [](TFilePage*) {},
                                [this](TFilePage* p) { setupPage(p); },
                            },
@@ -313,49 +316,26 @@ void TQRM_FrmNotepad::bringForward() {
 }
 
 void TQRM_FrmNotepad::OpenDocument(const QString& name, bool readOnly, bool newPage) {
-    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
-        OpenFiles(name, readOnly, newPage);
-        return;
-    }
-    const int index = FindPage(name);
-    if (index >= 0) {
-        SelectPage(index);
-        return;
-    }
-    AddFilePage(name, readOnly, newPage);
+    files_->OpenDocument(name, readOnly, newPage);
 }
 
-void TQRM_FrmNotepad::OpenFiles(const QString& spec, bool readOnly, bool newPage) {
-    const QFileInfo info(spec);
-    const QDir dir = info.absoluteDir();
-    const QStringList names = dir.entryList({info.fileName()}, QDir::Files, QDir::Name);
-    for (const QString& n : names)
-        OpenDocument(dir.filePath(n), readOnly, newPage);
+void TQRM_FrmNotepad::OpenFiles(const QString& name, bool readOnly, bool newPage) {
+    files_->OpenFiles(name, readOnly, newPage);
 }
 
-bool TQRM_FrmNotepad::AddFilePage(const QString& name, bool readOnly, bool newPage) {
-    if (!NewPage(name, newPage)) return false;
-    pages_->ReuseBlankPage = false;
-    TFilePage* page = CurrentPage();
-    if (QFileInfo(name).isFile()) page->LoadPage(name);
-    page->SetReadOnly(readOnly);
-    UpdateCaption();
-    UpdateStatusHint();
-    return true;
+bool TQRM_FrmNotepad::AddFilePage(const QString& name, bool readOnly, const TFilePropRec& record,
+                                  bool newPage) {
+    return files_->AddFilePage(name, readOnly, record, newPage, true);
 }
 
+void TQRM_FrmNotepad::OpenDialog() {
+    files_->OpenDialog();
+}
 bool TQRM_FrmNotepad::SavePage(TFilePage* page) {
-    if (page->FileName.isEmpty()) return false;
-    const bool saved = page->SavePageText(QString(), true);
-    if (saved) {
-        page->UntitledNumber = 0;
-        const int index = tabPages_->IndexOfObject(page);
-        if (index >= 0) UpdateTabCaption(index);
-        UpdateStatusHint();
-    } else {
-        ShowError(QStringLiteral("Error: Cannot save \"") + page->FileName + QStringLiteral("\"!"));
-    }
-    return saved;
+    return files_->SavePage(page);
+}
+bool TQRM_FrmNotepad::SavePageAs(TFilePage* page, bool whole) {
+    return files_->SavePageAs(page, whole);
 }
 
 bool TQRM_FrmNotepad::event(QEvent* event) {
@@ -444,7 +424,14 @@ void TQRM_FrmNotepad::registerHandlers() {
         pages_->ReuseBlankPage = false;
         NewPage(QString(), true);
     });
+    c.SetHandler(QStringLiteral("Open2"), [this] { OpenDialog(); });
     c.SetHandler(QStringLiteral("Save2"), [this] { SavePage(CurrentPage()); });
+    c.SetHandler(QStringLiteral("SaveAs2"), [this] { SavePageAs(CurrentPage(), true); });
+    c.SetHandler(QStringLiteral("SaveSelection1"), [this] { SavePageAs(CurrentPage(), false); });
+    c.SetHandler(QStringLiteral("ConvertText2"), [this] {
+        CurrentPage()->ToggleAsciiText();
+        UpdateButtons();
+    });
     c.SetHandler(QStringLiteral("Close1"), [this] {
         ClosePage();
         if (tabPages_->currentIndex() == 0 && pages_->Count() == 1 && CurrentPage()->IsBlank)
@@ -545,7 +532,7 @@ void TQRM_FrmNotepad::rebuildReopenCopy() {
 }
 
 void TQRM_FrmNotepad::repaintIfAutoRefresh() {
-    if (AutoRefresh && activated_ && CurrentPage()) CurrentPage()->viewport()->update();
+    if (Settings.AutoRefresh && activated_ && CurrentPage()) CurrentPage()->viewport()->update();
 }
 
 void TQRM_FrmNotepad::SetHideMenu(bool value) {

@@ -2,7 +2,9 @@
 // to focused classes (pages and tabs, parameters, later the file layer and the settings).
 #pragma once
 
+#include "app/file_page.h"
 #include "app/parameter_processor.h"
+#include "app/settings.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -16,6 +18,7 @@ class QToolButton;
 class TEnhTabSet;
 class TFilePage;
 class THandOverServer;
+class TFileOperations;
 class TMainCommands;
 class TPageTabs;
 struct TCommandState;
@@ -48,9 +51,8 @@ public:
     QString LastDirectory;
     bool ClosingDown = false;
     bool ModifiedShown = false;
-    bool AutoSaveFiles = false;
-    bool AutoRefresh = false;
-    QString FileBoxExt = QStringLiteral("txt");
+    // What the pages share: the settings and the temporary copies.
+    TPageContext PageContext;
     bool UseLargeButtons = false;
     bool HideMenu = false;
     bool HideButtonBar = false;
@@ -79,9 +81,15 @@ public:
     void ProcessParameter(const QString& word);
 
     void OpenDocument(const QString& name, bool readOnly, bool newPage);
-    void OpenFiles(const QString& spec, bool readOnly, bool newPage);
-    bool AddFilePage(const QString& name, bool readOnly, bool newPage);
+    void OpenFiles(const QString& name, bool readOnly, bool newPage);
+    bool AddFilePage(const QString& name, bool readOnly, const TFilePropRec& record, bool newPage);
+    void OpenDialog();
     bool SavePage(TFilePage* page);
+    bool SavePageAs(TFilePage* page, bool whole);
+    TFileOperations& Files() const { return *files_; }
+
+    // The options of this run, as read from the settings file.
+    TSettings Settings;
 
     // The banner shown in the status line at start.
     static QString Banner();
@@ -123,6 +131,7 @@ private:
     QLabel* pCaretPos_ = nullptr;
     TPageTabs* pages_ = nullptr;
     TMainCommands* commands_ = nullptr;
+    std::unique_ptr<TFileOperations> files_;
     THandOverServer* handOver_ = nullptr;
     bool activated_ = false;
     bool refused_ = false;

@@ -20,8 +20,9 @@ bool sameNameAsciiCase(const QString& a, const QString& b) {
 }
 } // namespace
 
-TPageTabs::TPageTabs(TEnhTabSet* tabs, QStackedWidget* stack, Hooks hooks, QObject* parent)
-    : QObject(parent), tabs_(tabs), stack_(stack), hooks_(std::move(hooks)) {
+TPageTabs::TPageTabs(TEnhTabSet* tabs, QStackedWidget* stack, TPageContext* context, Hooks hooks,
+                     QObject* parent)
+    : QObject(parent), tabs_(tabs), stack_(stack), context_(context), hooks_(std::move(hooks)) {
     connect(tabs_, &QTabBar::currentChanged, this, &TPageTabs::tabChanged);
     connect(tabs_, &TEnhTabSet::TabDropped, this, &TPageTabs::MoveSelectedTab);
 }
@@ -35,7 +36,8 @@ TFilePage* TPageTabs::Page(int index) const {
 }
 
 TFilePage* TPageTabs::CreatePage() {
-    auto* page = new TFilePage(stack_); // owned by the stack (Qt parent) and freed by its tab
+    auto* page =
+        new TFilePage(context_, stack_); // owned by the stack (Qt parent) and freed by its tab
     stack_->addWidget(page);
     if (hooks_.setupNewPage) hooks_.setupNewPage(page);
     page->SetLoading(false);

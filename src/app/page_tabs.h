@@ -12,6 +12,7 @@
 class QStackedWidget;
 class TEnhTabSet;
 class TFilePage;
+struct TPageContext;
 
 class TPageTabs : public QObject {
     Q_OBJECT
@@ -23,7 +24,8 @@ public:
         std::function<void(TFilePage*)> setupNewPage; // window events and defaults
     };
 
-    TPageTabs(TEnhTabSet* tabs, QStackedWidget* stack, Hooks hooks, QObject* parent);
+    TPageTabs(TEnhTabSet* tabs, QStackedWidget* stack, TPageContext* context, Hooks hooks,
+              QObject* parent);
 
     TFilePage* CurrentPage = nullptr;
     int UntitledCounter = 0;
@@ -53,5 +55,6 @@ private:
 
     TEnhTabSet* tabs_;
     QStackedWidget* stack_;
+    TPageContext* context_;
     Hooks hooks_;
 };

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QFile>
 
+#include <csignal>
+
 namespace {
 constexpr int kStartupWaitMs = 10000;
 
@@ -57,6 +59,8 @@ public:
 } // namespace
 
 int RunQuillory(int argc, char** argv) {
+    // A file-size limit must fail a save with an error, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const QStringList words = commandLineWords(argc, argv);
     TStartupLock lock;
     if (!lock.Acquire(kStartupWaitMs)) return 0;

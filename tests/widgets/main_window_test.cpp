@@ -48,14 +48,15 @@ TEST(MainWindow, StartsWithOneUntitledPageAndCaption) {
 
 TEST(MainWindow, UntitledNumbersSkipAnOpenFileOfThatName) {
     QTemporaryDir dir;
-    const QString taken = WriteFile(dir, "Untitled.2", "x");
+    const QString taken = WriteFile(dir, "Untitled.1", "x");
     auto w = MakeWindow({taken});
-    // The blank first page was reused for the file; the next untitled page skips 2.
+    // The blank first page was reused for the file (the count starts again); the next
+    // untitled page skips the number that the open file's name already has.
     ASSERT_EQ(w->Tabs()->count(), 1);
     w->Pages().ReuseBlankPage = false;
     w->NewPage(QString(), true);
-    EXPECT_EQ(w->Tabs()->tabText(1), "Untitled.3");
-    EXPECT_EQ(w->windowTitle(), "Quillory (Untitled.3)");
+    EXPECT_EQ(w->Tabs()->tabText(1), "Untitled.2");
+    EXPECT_EQ(w->windowTitle(), "Quillory (Untitled.2)");
 }
 
 TEST(MainWindow, ModifiedMarkerFollowsThePage) {

@@ -1,0 +1,12 @@
+// Modification time from stat, in nanoseconds.
+#include "platform/file_age.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+qint64 FileAge(const QString& name) {
+    struct stat st {};
+    if (name.isEmpty() || stat(QFile::encodeName(name).constData(), &st) != 0) return 0;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
