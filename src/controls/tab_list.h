@@ -1,5 +1,4 @@
-// Tab positions in inches, centimetres or pixels, their conversion to device tab stops, and
-// text measuring and drawing at those stops.
+// Tab positions in inches, centimetres or pixels, their device stops, and tabbed text output.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,4 @@
-// Tab-stop list: the tab settings text, unit changes, device stops, tabbed text measuring and
-// drawing.
+// Tab-stop list: settings text, unit changes, device stops, tabbed text width and output.
 #include "controls/tab_list.h"
 
 #include "support/qt_printers.h"
