@@ -1,0 +1,6 @@
+quillory_add_test(widgets_file_page LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_page_test.cpp
+    LIBS quillory_app)
+quillory_add_test(widgets_file_operations LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_operations_test.cpp
+    LIBS quillory_app)

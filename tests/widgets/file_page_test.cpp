@@ -1,0 +1,143 @@
+// The document page with real files: character sets, encodings, line ends, safe refusal.
+#include "app/file_page.h"
+#include "app/settings.h"
+#include "support/seams.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class Page : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context.Settings = &settings;
+        page = std::make_unique<TFilePage>(&context);
+        page->SetLoading(false);
+    }
+    QString Write(const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.filePath(name);
+    }
+    QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void TypeAt(int offset, const QString& text) {
+        page->SetSel(offset, 0);
+        QTest::keyClicks(page.get(), text);
+    }
+
+    QTemporaryDir dir;
+    TSettings settings;
+    TPageContext context;
+    std::unique_ptr<TFilePage> page;
+};
+} // namespace
+
+TEST_F(Page, DosByteShowsAsOemInAsciiModeAndAsAnsiOtherwise) {
+    const QString name = Write("dos.txt", "x\x81y");
+    page->AsciiText = true;
+    ASSERT_TRUE(page->LoadPage(name));
+    EXPECT_EQ(page->Text(), QString::fromUtf8("xüy"));
+    ASSERT_TRUE(page->SavePageText(dir.filePath("back.txt"), true));
+    EXPECT_EQ(Read(dir.filePath("back.txt")), QByteArray("x\x81y"));
+
+    TFilePage ansi(&context);
+    ASSERT_TRUE(ansi.LoadPage(name));
+    EXPECT_EQ(ansi.Text(), QString("x") + QChar(0x81) + "y");
+}
+
+TEST_F(Page, SwitchingAnUnmodifiedPageToAsciiLeavesItClean) {
+    const QString name = Write("dos.txt", "x\x81y");
+    ASSERT_TRUE(page->LoadPage(name));
+    page->ToggleAsciiText();
+    EXPECT_TRUE(page->AsciiText);
+    EXPECT_EQ(page->Text(), QString::fromUtf8("xüy"));
+    EXPECT_FALSE(page->Modified());
+    EXPECT_FALSE(page->isUndoAvailable());
+}
+
+TEST_F(Page, UnixFormatWritesNoCarriageReturnAndReadsBackTheSameLines) {
+    page->SetText("one\r\ntwo\r\n");
+    page->UnixFormat = 1;
+    const QString name = dir.filePath("u.txt");
+    ASSERT_TRUE(page->SavePageText(name, true));
+    EXPECT_EQ(Read(name), "one\ntwo\n");
+    TFilePage again(&context);
+    ASSERT_TRUE(again.LoadPage(name));
+    EXPECT_EQ(again.Text(), "one\r\ntwo\r\n");
+    EXPECT_TRUE(again.LoadedLfOnly);
+}
+
+TEST_F(Page, SavingASelectionChangesNothingOnThePage) {
+    const QString name = Write("a.txt", "hello world");
+    ASSERT_TRUE(page->LoadPage(name));
+    TypeAt(0, ">");
+    page->SetSel(1, 5);
+    ASSERT_TRUE(page->SavePageText(dir.filePath("part.txt"), false));
+    EXPECT_EQ(Read(dir.filePath("part.txt")), "hello");
+    EXPECT_EQ(page->FileName, name);
+    EXPECT_TRUE(page->Modified());
+    EXPECT_TRUE(page->isUndoAvailable());
+}
+
+TEST_F(Page, Utf8AndWindows1252FilesRoundTripByteExactApartFromTheEdit) {
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        QByteArray expected;
+    } cases[] = {
+        {"utf-8", "caf\xc3\xa9 \xe2\x82\xac\r\nz", ">caf\xc3\xa9 \xe2\x82\xac\r\nz"},
+        {"utf-8 with BOM", "\xef\xbb\xbf\xc3\xa9\r\n", "\xef\xbb\xbf>\xc3\xa9\r\n"},
+        {"windows-1252", "caf\xe9 \x80 \x81\x8d\r\n", ">caf\xe9 \x80 \x81\x8d\r\n"},
+    };
+    for (const Case& c : cases) {
+        TFilePage p(&context);
+        p.SetLoading(false);
+        const QString name = Write("f.txt", c.bytes);
+        ASSERT_TRUE(p.LoadPage(name)) << c.label;
+        p.SetSel(0, 0);
+        QTest::keyClicks(&p, ">");
+        ASSERT_TRUE(p.SavePageText(QString(), true)) << c.label;
+        EXPECT_EQ(Read(name), c.expected) << c.label;
+    }
+}
+
+TEST_F(Page, ACharacterTheFileCannotHoldRefusesTheSaveAndWritesNothing) {
+    const QString name = Write("old.txt", "caf\xe9");
+    ASSERT_TRUE(page->LoadPage(name));
+    ASSERT_EQ(page->Encoding, TTextEncoding::Windows1252);
+    page->SetSel(page->TextLength(), 0);
+    page->SetSelText(QString::fromUtf8(" ✓"));
+    ScopedMessageBoxes boxes;
+    EXPECT_FALSE(page->SavePageText(QString(), true));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith("Error: Cannot save \"" + name + "\""));
+    EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromUtf8("✓")));
+    EXPECT_EQ(Read(name), "caf\xe9");
+    EXPECT_TRUE(page->Modified());
+}
+
+TEST_F(Page, ReadOnlyFileIsNotOverwritten) {
+    const QString name = Write("ro.txt", "keep");
+    QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup);
+    page->SetText("new");
+    ScopedMessageBoxes boxes;
+    EXPECT_FALSE(page->SavePageText(name, true));
+    EXPECT_EQ(boxes.Texts(), QStringList{"Error: \"" + name + "\" is marked as ReadOnly!"});
+    EXPECT_EQ(Read(name), "keep");
+}
+
+TEST_F(Page, NamesOfUntitledAndMissingPages) {
+    int counter = 1;
+    EXPECT_EQ(page->DisplayName(), "[No Name]");
+    EXPECT_EQ(page->ShortName(counter), "Untitled.2");
+    EXPECT_EQ(page->DisplayName(), "Untitled.2");
+    page->FileName = dir.filePath("new/x.txt");
+    EXPECT_EQ(page->ShortName(counter), "x.txt");
+    EXPECT_EQ(page->DisplayName(), dir.filePath("new/x.txt"));
+}
