@@ -2,4 +2,6 @@
 quillory_add_test(unit_framework LABEL unit
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/errors_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/object_list_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/desktop_entries_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/shell_calls_test.cpp
     LIBS quillory_framework)
