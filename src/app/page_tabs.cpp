@@ -3,22 +3,10 @@
 
 #include "app/file_page.h"
 #include "framework/tab_set.h"
+#include "platform/file_paths.h"
 
 #include <QFileInfo>
 #include <QStackedWidget>
-
-namespace {
-// File names compare as the letters a to z without regard to case.
-bool sameNameAsciiCase(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        QChar x = a[i], y = b[i];
-        if (x.unicode() < 128 && y.unicode() < 128) x = x.toLower(), y = y.toLower();
-        if (x != y) return false;
-    }
-    return true;
-}
-} // namespace
 
 TPageTabs::TPageTabs(TEnhTabSet* tabs, QStackedWidget* stack, TPageContext* context, Hooks hooks,
                      QObject* parent)
@@ -50,7 +38,7 @@ bool TPageTabs::NewPage(const QString& name, bool newPageWanted) {
         bool taken = false;
         for (int i = 0; i < Count() && !taken; ++i)
             if (TFilePage* p = Page(i))
-                taken = sameNameAsciiCase(QFileInfo(p->FileName).fileName(), next);
+                taken = SameFileName(QFileInfo(p->FileName).fileName(), next);
         if (!taken) break;
         ++UntitledCounter;
     }
@@ -135,7 +123,7 @@ void TPageTabs::CloseAllPages() {
 
 int TPageTabs::FindPage(const QString& name) const {
     for (int i = 0; i < Count(); ++i)
-        if (TFilePage* p = Page(i); p && sameNameAsciiCase(p->DisplayName(), name)) return i;
+        if (TFilePage* p = Page(i); p && SameFileName(p->DisplayName(), name)) return i;
     return -1;
 }
 

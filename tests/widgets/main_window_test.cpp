@@ -141,7 +141,8 @@ TEST(MainWindow, StatusHintAndFindPage) {
     const QString name = WriteFile(dir, "Notes.txt", "n");
     auto w = MakeWindow({name});
     EXPECT_TRUE(w->CurrentPage()->statusTip().startsWith("Ready   (Press mouse right button"));
-    EXPECT_EQ(w->FindPage(dir.filePath("NOTES.TXT")), 0) << "a-z compare without case";
+    EXPECT_EQ(w->FindPage(dir.filePath("Notes.txt")), 0);
+    EXPECT_EQ(w->FindPage(dir.filePath("NOTES.TXT")), -1) << "file names compare exactly";
     EXPECT_EQ(w->FindPage(dir.filePath("other.txt")), -1);
 }
 
