@@ -15,6 +15,48 @@ constexpr std::array<bool, 128> SeparatorTable() {
 }
 constexpr std::array<bool, 128> kSeparator = SeparatorTable();
 
+inline bool Separator(char16_t c) {
+    return c < 128 && kSeparator[c];
+}
+
+// One case change on ASCII as a table: the character written, for a character inside a word
+// ([0]) or at a word start ([1]).
+struct TAsciiCase {
+    char16_t to[2][128];
+};
+
+constexpr TAsciiCase AsciiCase(TCaseChange change) {
+    TAsciiCase t{};
+    for (int start = 0; start < 2; ++start) {
+        for (char16_t c = 0; c < 128; ++c) {
+            const bool lower = c >= u'a' && c <= u'z';
+            const bool upper = c >= u'A' && c <= u'Z';
+            char16_t to = c;
+            switch (change) {
+            case TCaseChange::Upper:
+                to = lower ? c - 32 : c;
+                break;
+            case TCaseChange::Lower:
+                to = upper ? c + 32 : c;
+                break;
+            case TCaseChange::Invert:
+                to = lower ? c - 32 : upper ? c + 32 : c;
+                break;
+            case TCaseChange::Capitalize:
+                to = start && lower ? c - 32 : !start && upper ? c + 32 : c;
+                break;
+            }
+            t.to[start][c] = to;
+        }
+    }
+    return t;
+}
+
+static_assert(int(TCaseChange::Upper) == 0 && int(TCaseChange::Capitalize) == 3);
+constexpr TAsciiCase kAsciiCase[] = {AsciiCase(TCaseChange::Upper), AsciiCase(TCaseChange::Lower),
+                                     AsciiCase(TCaseChange::Invert),
+                                     AsciiCase(TCaseChange::Capitalize)};
+
 enum class TLetterCase { None, Lower, Upper };
 
 TLetterCase CaseOf(char32_t c) {
@@ -54,31 +96,22 @@ char32_t MapCase(char32_t c, TCaseChange change, TLetterCase is) {
 } // namespace
 
 bool IsWordSeparator(char16_t c) noexcept {
-    return c < 128 && kSeparator[c];
+    return Separator(c);
 }
 
 QString ChangeCase(QStringView text, TCaseChange change) {
-    QString out = text.toString();
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
-    const qsizetype n = out.size();
-    bool atWordStart = true;
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+    const TAsciiCase& ascii = kAsciiCase[int(change)];
+    // A word starts at the text's start and after a separator; letters, digits and the
+    // characters from 128 up are no separators, so the character before decides alone.
+    auto atWordStart = [p](qsizetype i) { return i == 0 || Separator(p[i - 1]); };
     for (qsizetype i = 0; i < n;) {
         const char16_t u = p[i];
         if (u < 128) {
-            // ASCII: the common case, without the Unicode tables.
-            const bool lower = u >= u'a' && u <= u'z';
-            const bool upper = u >= u'A' && u <= u'Z';
-            if (!lower && !upper) {
-                atWordStart = kSeparator[u];
-            } else if (change == TCaseChange::Capitalize) {
-                if (atWordStart && lower) p[i] = u - 32;
-                if (!atWordStart && upper) p[i] = u + 32;
-                atWordStart = false;
-            } else if (lower && change != TCaseChange::Lower) {
-                p[i] = u - 32;
-            } else if (upper && change != TCaseChange::Upper) {
-                p[i] = u + 32;
-            }
+            w[i] = ascii.to[change == TCaseChange::Capitalize && atWordStart(i)][u];
             ++i;
             continue;
         }
@@ -88,15 +121,15 @@ QString ChangeCase(QStringView text, TCaseChange change) {
             c = QChar::surrogateToUcs4(u, p[i + 1]);
             len = 2;
         }
+        w[i] = u;
+        if (len == 2) w[i + 1] = p[i + 1];
         const TLetterCase is = CaseOf(c);
         if (change != TCaseChange::Capitalize) {
-            Store(p + i, c, MapCase(c, change, is));
-        } else if (!QChar::isLetter(c)) {
-            atWordStart = false; // every character from 126 up belongs to words
-        } else {
-            if (atWordStart && is == TLetterCase::Lower) Store(p + i, c, QChar::toTitleCase(c));
-            if (!atWordStart && is == TLetterCase::Upper) Store(p + i, c, QChar::toLower(c));
-            atWordStart = false;
+            Store(w + i, c, MapCase(c, change, is));
+        } else if (QChar::isLetter(c)) {
+            const bool start = atWordStart(i);
+            if (start && is == TLetterCase::Lower) Store(w + i, c, QChar::toTitleCase(c));
+            if (!start && is == TLetterCase::Upper) Store(w + i, c, QChar::toLower(c));
         }
         i += len;
     }

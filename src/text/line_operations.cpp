@@ -56,7 +56,7 @@ std::vector<TLineSpan> SplitIntoLines(QStringView text, bool* endsWithBreak) {
     const qsizetype n = text.size();
     std::vector<TLineSpan> lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n;) {
+    for (qsizetype i = FindControl(p, 0, n); i < n; i = FindControl(p, i, n)) {
         const qsizetype b = BreakLengthAt(p, n, i);
         if (b == 0) {
             ++i;
@@ -71,11 +71,12 @@ std::vector<TLineSpan> SplitIntoLines(QStringView text, bool* endsWithBreak) {
     return lines;
 }
 
-// The line index of an offset: the number of whole line breaks before it.
+// The line index of an offset, counting from a line start `from` of line `fromLine`: the number
+// of whole line breaks before the offset.
 qsizetype LineOfOffset(const char16_t* p, qsizetype n, qsizetype from, qsizetype fromLine,
                        qsizetype offset) {
     qsizetype line = fromLine;
-    for (qsizetype i = from; i < offset;) {
+    for (qsizetype i = FindControl(p, from, offset); i < offset; i = FindControl(p, i, offset)) {
         const qsizetype b = BreakLengthAt(p, n, i);
         if (b == 0) {
             ++i;
@@ -96,9 +97,15 @@ qsizetype LineStartBefore(const char16_t* p, qsizetype offset) {
 }
 
 qsizetype LineTextEnd(const char16_t* p, qsizetype n, qsizetype offset) {
-    while (offset < n && !IsBreakChar(p[offset]))
-        ++offset;
+    for (offset = FindControl(p, offset, n); offset < n && !IsBreakChar(p[offset]);
+         offset = FindControl(p, offset + 1, n)) {
+    }
     return offset;
+}
+
+// True when position i starts a line that is not empty.
+bool StartsFilledLine(const char16_t* p, qsizetype n, qsizetype i) {
+    return i < n && !IsBreakChar(p[i]) && (i == 0 || IsBreakChar(p[i - 1]));
 }
 
 } // namespace
@@ -114,6 +121,10 @@ QString JoinLines(QStringView text) {
     TWriter out(n);
     qsizetype i = 0;
     while (i < n) {
+        const qsizetype c = FindControl(p, i, n);
+        out.Put(p + i, c - i);
+        i = c;
+        if (i >= n) break;
         const qsizetype b = BreakLengthAt(p, n, i);
         if (b == 0) {
             out.Put(p[i++]);
@@ -146,7 +157,15 @@ TCompressResult CompressBreaks(QStringView text) {
     TWriter out(n);
     qsizetype removed = 0;
     qsizetype run = 0; // breaks seen since the last character that is not a break
-    for (qsizetype i = 0; i < n;) {
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype c = FindControl(p, i, n);
+        if (c > i) {
+            run = 0;
+            out.Put(p + i, c - i);
+            i = c;
+            if (i >= n) break;
+        }
         const qsizetype b = BreakLengthAt(p, n, i);
         if (b == 0) {
             run = 0;
@@ -168,11 +187,16 @@ QString TrimBlanks(QStringView text) {
     const char16_t* p = Chars(text);
     const qsizetype n = text.size();
     TWriter out(n);
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype c = FindControl(p, i, n);
+        out.Put(p + i, c - i);
+        i = c;
+        if (i >= n) break;
         if (IsBreakChar(p[i]))
             while (out.Size() > 0 && IsBlank(out.Last()))
                 out.Drop();
-        out.Put(p[i]);
+        out.Put(p[i++]);
     }
     while (out.Size() > 0 && IsBlank(out.Last()))
         out.Drop();
@@ -195,14 +219,20 @@ QString IndentBlock(QStringView text, int indentSize) {
     const qsizetype n = text.size();
     const qsizetype step = EffectiveIndentSize(indentSize);
     // First pass: count the lines that are not empty, so the result is allocated once.
-    qsizetype indented = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        if (!IsBreakChar(p[i]) && (i == 0 || IsBreakChar(p[i - 1]))) ++indented;
+    qsizetype indented = StartsFilledLine(p, n, 0) ? 1 : 0;
+    for (qsizetype i = FindControl(p, 0, n); i < n; i = FindControl(p, i + 1, n))
+        if (StartsFilledLine(p, n, i + 1)) ++indented;
     if (indented == 0) return text.toString();
     TWriter out(n + indented * step);
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!IsBreakChar(p[i]) && (i == 0 || IsBreakChar(p[i - 1]))) out.PutSpaces(step);
-        out.Put(p[i]);
+    if (StartsFilledLine(p, n, 0)) out.PutSpaces(step);
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype c = FindControl(p, i, n);
+        out.Put(p + i, c - i);
+        if (c >= n) break;
+        out.Put(p[c]);
+        if (StartsFilledLine(p, n, c + 1)) out.PutSpaces(step);
+        i = c + 1;
     }
     return out.Take();
 }
@@ -211,18 +241,22 @@ QString UnindentBlock(QStringView text, int indentSize) {
     const char16_t* p = Chars(text);
     const qsizetype n = text.size();
     const qsizetype step = EffectiveIndentSize(indentSize);
+    // How much to skip at a line start: one whole step of spaces, or nothing.
+    auto indentAt = [&](qsizetype at) -> qsizetype {
+        qsizetype k = 0;
+        while (k < step && at + k < n && p[at + k] == u' ')
+            ++k;
+        return k == step ? step : 0;
+    };
     TWriter out(n);
-    for (qsizetype i = 0; i < n;) {
-        if (i == 0 || IsBreakChar(p[i - 1])) {
-            qsizetype k = 0;
-            while (k < step && i + k < n && p[i + k] == u' ')
-                ++k;
-            if (k == step) {
-                i += step;
-                continue;
-            }
-        }
-        out.Put(p[i++]);
+    qsizetype i = indentAt(0);
+    while (i < n) {
+        const qsizetype c = FindControl(p, i, n);
+        out.Put(p + i, c - i);
+        if (c >= n) break;
+        out.Put(p[c]);
+        i = c + 1;
+        if (IsBreakChar(p[c])) i += indentAt(i);
     }
     return out.Take();
 }
@@ -231,14 +265,19 @@ QString AdjustLineBreaks(QStringView text) {
     const char16_t* p = Chars(text);
     const qsizetype n = text.size();
     qsizetype lone = 0;
-    for (qsizetype i = 0; i < n;) {
+    for (qsizetype i = FindControl(p, 0, n); i < n; i = FindControl(p, i, n)) {
         const qsizetype b = BreakLengthAt(p, n, i);
         if (b == 1) ++lone;
         i += b ? b : 1;
     }
     if (lone == 0) return text.toString();
     TWriter out(n + lone);
-    for (qsizetype i = 0; i < n;) {
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype c = FindControl(p, i, n);
+        out.Put(p + i, c - i);
+        i = c;
+        if (i >= n) break;
         const qsizetype b = BreakLengthAt(p, n, i);
         if (b == 0) {
             out.Put(p[i++]);
@@ -265,8 +304,11 @@ QString SortLines(QStringView text, const QLocale& locale) {
     std::vector<qsizetype> order(lines.size());
     for (qsizetype k = 0; k < qsizetype(order.size()); ++k)
         order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+    // Lines that collate equal keep their order: the line number decides between them.
+    std::sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        const int c = keys[a].compare(keys[b]);
+        return c < 0 || (c == 0 && a < b);
+    });
 
     qsizetype total = 0;
     for (const TLineSpan& l : lines)

@@ -1,0 +1,3 @@
+# Benchmarks of the pure text transforms.
+add_executable(text_bench ${CMAKE_CURRENT_LIST_DIR}/text_bench.cpp)
+target_link_libraries(text_bench PRIVATE quillory_text benchmark::benchmark)
