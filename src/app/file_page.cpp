@@ -4,6 +4,7 @@
 #include "app/file_properties.h"
 #include "app/settings.h"
 #include "framework/message_boxes.h"
+#include "framework/unique_file_name.h"
 #include "platform/file_age.h"
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
@@ -171,7 +172,7 @@ void TFilePage::ApplyProperties(const TFilePropRec& record) {
     SetWordWrap(record.WordWrap);
     QString tabs = record.TabText;
     tabs.replace(QLatin1Char('/'), QLatin1Char(';'));
-    Q_UNUSED(tabs); // tab settings reach the editor with its tab-stop support
+    SetTabSettingsText(tabs);
     SetUseDefaultFont(record.UseDefaults);
     if (!record.UseDefaults)
         SetFontOfPage(record.FontName, record.FontSize, record.Bold, record.Italic);
@@ -247,11 +248,8 @@ QString TFilePage::TempCopyName(const QString& defaultExtension) {
         ext =
             context_ && context_->Settings ? context_->Settings->FileBoxExt : QStringLiteral("txt");
     QString name;
-    for (int n = 0; n <= 9999 && name.isEmpty(); ++n) {
-        const QString candidate = JoinPath(dir, QStringLiteral("qrm~%1.").arg(n) + ext);
-        if (!QFileInfo::exists(candidate)) name = candidate;
-    }
-    if (name.isEmpty()) name = JoinPath(dir, QStringLiteral("qrm~0.") + ext);
+    int counter = 0;
+    UniqueFileName(dir, QStringLiteral("qrm~%d.") + ext, 4, name, counter);
     QByteArray bytes;
     EncodeText(Text(), TTextEncoding::Utf8, bytes);
     QString error;

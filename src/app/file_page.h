@@ -56,6 +56,9 @@ public:
     void SetUseDefaultFont(bool on);
     void SetFontOfPage(const QString& name, int size, bool bold, bool italic);
     void InsertText(const QString& text);
+    // The page's tab settings text (";"-separated positions).
+    QString TabSettingsText() const { return tabSettings_; }
+    void SetTabSettingsText(const QString& text) { tabSettings_ = text; }
     // A file holding the current text (the file itself when unmodified), for the browser.
     QString TempCopyName(const QString& defaultExtension);
 
@@ -68,4 +71,5 @@ private:
     void convertText(bool toAnsi);
 
     TPageContext* context_;
+    QString tabSettings_;
 };

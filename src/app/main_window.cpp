@@ -2,12 +2,17 @@
 #include "app/main_window.h"
 
 #include "app/command_rules.h"
+#include "app/document_commands.h"
 #include "app/file_operations.h"
 #include "app/file_page.h"
+#include "app/help_viewer.h"
 #include "app/main_commands.h"
 #include "app/page_tabs.h"
+#include "app/settings_keeper.h"
 #include "framework/message_boxes.h"
+#include "framework/modal.h"
 #include "framework/tab_set.h"
+#include "platform/file_status.h"
 #include "platform/instance_channel.h"
 #include "platform/os_version.h"
 #include "platform/system_paths.h"
@@ -16,12 +21,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -64,10 +73,20 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     }
     MultipleCopies = options.multipleCopies;
     PageContext.Settings = &Settings;
-    SettingsFileName = options.settingsFileName;
+    SettingsFileName = options.settingsFileName.isEmpty()
+                           ? SettingsFileNameFromArgs({}, ProgramFile())
+                           : options.settingsFileName;
     LastDirectory = QDir::currentPath();
     setAcceptDrops(true);
     buildLayout();
+    documents_ = std::make_unique<TDocumentCommands>(
+        *this, TDocumentCommands::Hooks{[this](const QString& c, const QString& p,
+                                               const QString& i) { return askName(c, p, i); },
+                                        [this](const QString& f) { showHelp(f); }});
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) documents_->CheckExternalChanges();
+            });
     commands_ = new TMainCommands(this, pButtonBar_, pSpeedButtonBar_, sbClosePage_,
                                   [this] { return CommandState(); });
     commands_->OnMenuOpening = [this](QMenu* menu) { menuOpening(menu); };
@@ -80,13 +99,22 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         size = size * 6 / 5; // large fonts
     resize(size);
 
-    files_ = std::make_unique<TFileOperations>(*this, Settings, TFileOperations::Hooks{});
+    keeper_ = std::make_unique<TSettingsKeeper>(*this);
+    keeper_->ReadVersion(SettingsFileName);
+    files_ = std::make_unique<TFileOperations>(
+        *this, Settings,
+        TFileOperations::Hooks{[this](const QString& name, bool* stored) {
+                                   return keeper_->PagePropertiesFor(name, stored);
+                               },
+                               [this](const QString& name) { keeper_->RemoveFromHistory(name); },
+                               nullptr, nullptr});
     pages_ = new TPageTabs(tabPages_, pageStack_, &PageContext,
                            TPageTabs::Hooks{
                                [this](TFilePage* p) { return SavePage(p); },
                                [this] { return Settings.AutoSaveFiles; },
-                               [](TFilePage*) {},
+                               [this](TFilePage* p) { keeper_->PageLeaving(p); },
                                [this](TFilePage* p) { setupPage(p); },
+                               [this](TFilePage* p) { applyPageDefaults(p); },
                            },
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
@@ -104,6 +132,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     }
     QApplication::restoreOverrideCursor();
     UpdateCaption();
+    SettingsFileExisted = keeper_->LoadSettings();
 
     for (const QString& word : options.words)
         ProcessParameter(word);
@@ -207,8 +236,17 @@ TFilePage* TQRM_FrmNotepad::CurrentPage() const {
     return pages_->CurrentPage;
 }
 
+void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
+    page->setFont(pnlDesktop_->font());
+    page->UseDefaultFont = true;
+    page->SetWordWrap(Settings.WordWrap);
+    page->SetTabSettingsText(Settings.TabSettings);
+    page->AsciiText = false;
+    page->UnixFormat = 1; // new documents get the platform's line ends
+}
+
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
-    page->ChangeWordWrap(false);
+    applyPageDefaults(page);
     page->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(page, &QWidget::customContextMenuRequested, this, [this, page](QPoint pos) {
         commands_->Menu(QStringLiteral("mnuEditor"))->popup(page->mapToGlobal(pos));
@@ -363,7 +401,8 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
     bool allowed = true;
     for (int i = 0; i < pages_->Count(); ++i) {
         TFilePage* page = pages_->Page(i);
-        if (page && page->Modified()) {
+        if (!page) continue;
+        if (page->Modified()) {
             SelectPage(i);
             tabPages_->setCurrentIndex(i);
             if (pages_->QuerySavePage() == mbCancel) {
@@ -371,10 +410,35 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
                 break;
             }
         }
+        keeper_->PageLeaving(page, !Settings.AutoLoadFiles);
     }
-    if (allowed) tabPages_->SetDestroyObjects(false);
+    if (allowed) {
+        Settings.Font.Name = pnlDesktop_->font().family().left(31);
+        if (pnlDesktop_->font().pointSize() > 0)
+            Settings.Font.Size = pnlDesktop_->font().pointSize();
+        Settings.Font.Bold = pnlDesktop_->font().bold();
+        Settings.Font.Italic = pnlDesktop_->font().italic();
+        Settings.UseLargeButtons = UseLargeButtons;
+        Settings.HideMenu = HideMenu;
+        Settings.HideButtonBar = HideButtonBar;
+        Settings.HideStatusBar = HideStatusBar;
+        keeper_->SaveAtExit();
+        tabPages_->SetDestroyObjects(false);
+        try {
+            DeleteTempFiles(PageContext.TempFiles);
+        } catch (const std::exception& e) {
+            ReportError(e);
+        }
+        PageContext.TempFiles.clear();
+    }
     ClosingDown = allowed;
     return allowed;
+}
+
+void TQRM_FrmNotepad::SetDefaultFont(const QFont& font) {
+    pnlDesktop_->setFont(font);
+    for (int i = 0; i < pages_->Count(); ++i)
+        if (TFilePage* page = pages_->Page(i); page && page->UseDefaultFont) page->setFont(font);
 }
 
 void TQRM_FrmNotepad::closeEvent(QCloseEvent* event) {
@@ -470,6 +534,18 @@ void TQRM_FrmNotepad::registerHandlers() {
     c.SetHandler(QStringLiteral("MultipleCopies1"), [this] { ToggleMultipleCopies(); });
     c.SetHandler(QStringLiteral("Stayontop1"), [this] { SetStayOnTop(!StayOnTop()); });
     c.SetHandler(QStringLiteral("RepaintEditor1"), [this] { CurrentPage()->viewport()->update(); });
+    TDocumentCommands& d = *documents_;
+    c.SetHandler(QStringLiteral("Revert1"), [&d] { d.Reload(); });
+    c.SetHandler(QStringLiteral("SaveAll1"), [&d] { d.SaveAll(); });
+    c.SetHandler(QStringLiteral("InsertFile1"), [&d] { d.InsertFile(); });
+    c.SetHandler(QStringLiteral("Rename1"), [&d] { d.Rename(); });
+    c.SetHandler(QStringLiteral("DeleteFile1"), [&d] { d.DeleteFile(); });
+    c.SetHandler(QStringLiteral("Contents1"), [&d] { d.ShowHelpContents(); });
+    c.SetHandler(QStringLiteral("HTMLHelp1"), [&d] { d.ShowHtmlHelp(); });
+    c.SetHandler(QStringLiteral("ReadmeFile1"),
+                 [&d] { d.OpenProgramFile(QStringLiteral("Readme.txt")); });
+    c.SetHandler(QStringLiteral("WhatsNew1"),
+                 [&d] { d.OpenProgramFile(QStringLiteral("WhatsNew.txt")); });
     c.SetHandler(QStringLiteral("IncreaseBuffer1"), [this] { IncreaseBuffer(); });
 }
 
@@ -621,9 +697,38 @@ void TQRM_FrmNotepad::FocusedEdit(const char* member) {
 }
 
 void TQRM_FrmNotepad::IncreaseBuffer() {
+    // The editor grows its buffer by itself; this reports the size it holds.
     TFilePage* page = CurrentPage();
     ShowInfo(QStringLiteral("Current text size = %1; buffer reserved = %2")
                  .arg(page->TextLength())
                  .arg(page->TextLength()),
              false);
+}
+
+QString TQRM_FrmNotepad::askName(const QString& caption, const QString& prompt,
+                                 const QString& initial) {
+    // A one-line prompt; "*", "?" and "/" cannot be typed into a file name here.
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("RenamePrompt"));
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(prompt, &dialog);
+    auto* edit = new QLineEdit(initial, &dialog);
+    edit->setObjectName(QStringLiteral("edtAnswer"));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^*?/]*")), edit));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    dialog.resize(400, dialog.sizeHint().height());
+    if (RunModal(dialog) != QDialog::Accepted) return QString();
+    return edit->text();
+}
+
+void TQRM_FrmNotepad::showHelp(const QString& helpFile) {
+    if (!helpViewer_) helpViewer_ = new THelpViewer(this); // owned by the window
+    helpViewer_->ShowFile(helpFile);
 }

@@ -18,8 +18,11 @@ class QToolButton;
 class TEnhTabSet;
 class TFilePage;
 class THandOverServer;
+class TDocumentCommands;
 class TFileOperations;
+class THelpViewer;
 class TMainCommands;
+class TSettingsKeeper;
 class TPageTabs;
 struct TCommandState;
 
@@ -50,6 +53,7 @@ public:
     QString SettingsFileName;
     QString LastDirectory;
     bool ClosingDown = false;
+    bool SettingsFileExisted = false;
     bool ModifiedShown = false;
     // What the pages share: the settings and the temporary copies.
     TPageContext PageContext;
@@ -87,6 +91,10 @@ public:
     bool SavePage(TFilePage* page);
     bool SavePageAs(TFilePage* page, bool whole);
     TFileOperations& Files() const { return *files_; }
+    TSettingsKeeper& Keeper() const { return *keeper_; }
+    TDocumentCommands& Documents() const { return *documents_; }
+    // The default document font: the document area's, taken by every page that uses defaults.
+    void SetDefaultFont(const QFont& font);
 
     // The options of this run, as read from the settings file.
     TSettings Settings;
@@ -111,7 +119,10 @@ private:
     void CopyAll();
     void FocusedEdit(const char* member);
     void IncreaseBuffer();
+    QString askName(const QString& caption, const QString& prompt, const QString& initial);
+    void showHelp(const QString& helpFile);
     void setupPage(TFilePage* page);
+    void applyPageDefaults(TFilePage* page);
     void pageChanged(TFilePage* page);
     void currentPageChanged(TFilePage* page);
     void FirstActivate();
@@ -132,6 +143,9 @@ private:
     TPageTabs* pages_ = nullptr;
     TMainCommands* commands_ = nullptr;
     std::unique_ptr<TFileOperations> files_;
+    std::unique_ptr<TSettingsKeeper> keeper_;
+    std::unique_ptr<TDocumentCommands> documents_;
+    THelpViewer* helpViewer_ = nullptr;
     THandOverServer* handOver_ = nullptr;
     bool activated_ = false;
     bool refused_ = false;

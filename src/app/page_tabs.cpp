@@ -69,6 +69,9 @@ bool TPageTabs::NewPage(const QString& name, bool newPageWanted) {
     if (!page->FileName.isEmpty() && QFileInfo(page->FileName).isFile() && hooks_.pageLeaving)
         hooks_.pageLeaving(page);
     page->ResetPage();
+    page->UntitledNumber = 0;
+    page->Incomplete = false;
+    if (hooks_.applyDefaults) hooks_.applyDefaults(page);
     if (!name.isEmpty()) page->FileName = name;
     if (tabs_->currentIndex() < 0 && Count() > 0) tabs_->setCurrentIndex(0);
     tabs_->SetTabCaption(tabs_->currentIndex(), page->ShortName(UntitledCounter));

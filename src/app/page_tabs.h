@@ -22,6 +22,7 @@ public:
         std::function<bool()> autoSaveFiles;          // setting "AutoSaveFiles"
         std::function<void(TFilePage*)> pageLeaving;  // history and stored properties
         std::function<void(TFilePage*)> setupNewPage; // window events and defaults
+        std::function<void(TFilePage*)> applyDefaults; // defaults of a reset page
     };
 
     TPageTabs(TEnhTabSet* tabs, QStackedWidget* stack, TPageContext* context, Hooks hooks,

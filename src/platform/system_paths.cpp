@@ -44,3 +44,5 @@ QString DataDir() {
 void SetProgramDirForTesting(const QString& dir) {
     programDirOverride() = dir;
 }
+
+QString ProgramDirForTesting() { return programDirOverride(); }

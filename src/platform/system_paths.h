@@ -15,3 +15,5 @@ QString DataDir();
 
 // Test seam: an empty string restores the real program directory.
 void SetProgramDirForTesting(const QString& dir);
+// The directory set for tests, empty when none.
+QString ProgramDirForTesting();

@@ -53,9 +53,9 @@ ScopedClock::~ScopedClock() {
     SetClockForTesting(QDateTime());
 }
 
-ScopedProgramDir::ScopedProgramDir() {
+ScopedProgramDir::ScopedProgramDir() : previous_(ProgramDirForTesting()) {
     SetProgramDirForTesting(dir_.path());
 }
 ScopedProgramDir::~ScopedProgramDir() {
-    SetProgramDirForTesting(QString());
+    SetProgramDirForTesting(previous_);
 }

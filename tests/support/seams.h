@@ -63,4 +63,5 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString previous_;
 };

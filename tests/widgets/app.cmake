@@ -7,3 +7,6 @@ quillory_add_test(widgets_main_commands LABEL widgets
 quillory_add_test(widgets_hand_over_channel LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/hand_over_channel_test.cpp
     LIBS quillory_platform)
+quillory_add_test(widgets_document_commands LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/document_commands_test.cpp
+    LIBS quillory_app)

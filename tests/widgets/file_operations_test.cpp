@@ -197,7 +197,8 @@ TEST_F(FileOps, DosAsciiFilterWritesCodePage850AndLaterSavesToo) {
     ASSERT_TRUE(window->SavePageAs(Page(), true));
     EXPECT_TRUE(Page()->AsciiText);
     EXPECT_EQ(Read(dir.filePath("dos.txt")), QByteArray("a\x81"));
-    TypeAtEnd(QString::fromUtf8("ä"));
+    Page()->SetSel(Page()->TextLength(), 0);
+    Page()->SetSelText(QString::fromUtf8("ä"));
     ASSERT_TRUE(window->SavePage(Page()));
     EXPECT_EQ(Read(dir.filePath("dos.txt")), QByteArray("a\x81\x84"));
 }

@@ -1,0 +1,201 @@
+// Commands on whole documents and the external-change check.
+#include "app/document_commands.h"
+
+#include "app/file_operations.h"
+#include "app/file_page.h"
+#include "app/main_window.h"
+#include "app/page_tabs.h"
+#include "app/settings_keeper.h"
+#include "framework/message_boxes.h"
+#include "framework/modal.h"
+#include "framework/tab_set.h"
+#include "platform/clock.h"
+#include "platform/file_age.h"
+#include "platform/file_paths.h"
+#include "platform/file_status.h"
+#include "platform/system_paths.h"
+#include "platform/text_encoding.h"
+#include "text/stamps.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TDocumentCommands::TDocumentCommands(TQRM_FrmNotepad& window, Hooks hooks)
+    : window_(window), hooks_(std::move(hooks)) {}
+
+bool TDocumentCommands::Reload() {
+    TFilePage* page = window_.CurrentPage();
+    const QString name = page->FileName;
+    const bool readOnly = page->ReadOnly();
+    page->SetReadOnly(false);
+    const bool loaded = page->LoadPage(name);
+    page->SetReadOnly(readOnly || page->Incomplete);
+    if (!loaded) {
+        ShowError(QStringLiteral("Error: Could not open last saved copy of current document!"));
+        return false;
+    }
+    if (!page->ReadOnly() && IsLogDocument(page->Text())) {
+        page->SetSel(page->TextLength(), 0);
+        page->SetSelText(LogStampAppendix(
+            page->Text(), BuildStamp(CurrentDateTime(), window_.Settings.DateFilter)));
+        page->SetModified(true);
+    }
+    window_.UpdateTabCaption(-1);
+    window_.UpdateButtons();
+    return true;
+}
+
+void TDocumentCommands::SaveAll() {
+    TPageTabs& pages = window_.Pages();
+    const int selected = pages.Tabs()->currentIndex();
+    for (int i = 0; i < pages.Count(); ++i) {
+        TFilePage* page = pages.Page(i);
+        if (!page || !page->Modified()) continue;
+        if (page->FileName.isEmpty() || HasAttribute(page->FileName, FileAttr::ReadOnly))
+            window_.SelectPage(i);
+        window_.SavePage(page);
+    }
+    if (pages.Tabs()->currentIndex() != selected) window_.SelectPage(selected);
+}
+
+void TDocumentCommands::InsertFile() {
+    TFilePage* page = window_.CurrentPage();
+    const TSettings& s = window_.Settings;
+    TFileDialogRequest request;
+    request.mode = TFileDialogRequest::Open;
+    request.title = QStringLiteral("Insert File");
+    if (!s.DefaultDirectory.isEmpty())
+        request.directory = s.DefaultDirectory;
+    else if (!ExtractDir(page->FileName).isEmpty())
+        request.directory = ExtractDir(page->FileName);
+    else
+        request.directory = window_.LastDirectory;
+    const QString ext = ExtNoDot(page->DisplayName());
+    request.fileName = QStringLiteral("*.") + (ext.isEmpty() ? s.FileBoxExt : ext);
+    request.filter = s.FileBoxFilter;
+    const int asciiIndex = window_.Files().AsciiFilterIndex();
+    request.filterIndex = page->AsciiText && asciiIndex > 0 ? asciiIndex : 1;
+    const TFileDialogResult result = RunFileDialog(request);
+    if (!result.accepted || result.files.isEmpty()) return;
+    window_.repaint();
+    const QString name = result.files.first();
+    const int status = FileStatus(name);
+    if (status != FileStatusCode::CanOpen) {
+        ShowError(FileStatusMessage(name, status));
+        return;
+    }
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("Error: Cannot open \"") + name + QStringLiteral("\"!"));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return;
+    // The filter chosen in this dialog decides whether the file holds DOS characters.
+    const bool dos = asciiIndex > 0 && result.filterIndex == asciiIndex;
+    QString text = DecodeText(bytes, dos ? TTextEncoding::Windows1252 : DetectEncoding(bytes));
+    if (dos) text = OemToAnsi(text);
+    // The editor keeps CR LF breaks: lone line feeds or carriage returns become line breaks.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    page->InsertText(text);
+}
+
+void TDocumentCommands::Rename() {
+    TFilePage* page = window_.CurrentPage();
+    const QString oldName = page->DisplayName();
+    const QString shortName = QFileInfo(oldName).fileName();
+    if (!hooks_.askName) return;
+    QString answer = hooks_.askName(
+        QStringLiteral("Rename Document"),
+        (QStringLiteral("Rename \"") + shortName + QStringLiteral("\" to:")).left(120), shortName);
+    if (answer.isEmpty()) return;
+    if (!answer.contains(QLatin1Char('.'))) {
+        const QString ext =
+            page->FileName.isEmpty() ? window_.Settings.FileBoxExt : ExtNoDot(page->FileName);
+        answer = ChangeExt(answer, ext);
+    }
+    QString dir = ExtractDir(page->FileName);
+    if (dir.isEmpty()) dir = QDir::currentPath();
+    const QString newName = JoinPath(dir, answer);
+    if (newName == page->FileName) return;
+    const int open = window_.FindPage(newName);
+    if (open >= 0 && window_.Pages().Page(open) != page) {
+        ShowInfo(QStringLiteral("Cannot rename, \"") + newName +
+                     QStringLiteral("\" is open in editor!"),
+                 true);
+        return;
+    }
+    if (!page->FileName.isEmpty() && QFileInfo::exists(page->FileName)) {
+        // Never replace another file on disk by renaming over it.
+        if (QFileInfo::exists(newName) &&
+            !SameFileName(QFileInfo(newName).canonicalFilePath(),
+                          QFileInfo(page->FileName).canonicalFilePath()))
+            return;
+        if (!QFile::rename(page->FileName, newName)) return;
+    }
+    window_.Keeper().RemoveFromHistory(page->FileName);
+    page->FileName = newName;
+    page->UntitledNumber = 0;
+    window_.Pages().Tabs()->SetTabCaption(window_.Pages().Tabs()->currentIndex(),
+                                          page->ShortName(window_.Pages().UntitledCounter));
+    window_.UpdateCaption();
+    window_.UpdateButtons();
+}
+
+void TDocumentCommands::DeleteFile() {
+    TFilePage* page = window_.CurrentPage();
+    const QString name = page->FileName;
+    if (!name.isEmpty() && FileStatus(name) == FileStatusCode::CanOpen) {
+        if (!AskYesNo(QStringLiteral("Delete \"") + name + QStringLiteral("\" from disk?"), false))
+            return;
+        if (!QFile::remove(name)) return;
+    }
+    page->SetModified(false);
+    window_.ClosePage();
+}
+
+void TDocumentCommands::ShowHelpContents() {
+    if (hooks_.showHelp) hooks_.showHelp(ChangeExt(ProgramFile(), QStringLiteral("hlp")));
+}
+
+void TDocumentCommands::ShowHtmlHelp() {
+    if (hooks_.showHelp) hooks_.showHelp(JoinPath(ProgramDir(), QStringLiteral("html.hlp")));
+}
+
+void TDocumentCommands::OpenProgramFile(const QString& fileName) {
+    const QString name = JoinPath(ProgramDir(), fileName);
+    const int status = FileStatus(name);
+    if (status != FileStatusCode::CanOpen) {
+        ShowError(FileStatusMessage(name, status));
+        return;
+    }
+    window_.OpenFiles(name, false, true);
+}
+
+void TDocumentCommands::CheckExternalChanges() {
+    if (checking_ || !window_.Activated()) return;
+    checking_ = true; // the questions below may activate the application again
+    TPageTabs& pages = window_.Pages();
+    const int selected = pages.Tabs()->currentIndex();
+    for (int i = 0; i < pages.Count(); ++i) {
+        TFilePage* page = pages.Page(i);
+        if (!page || page->FileDate <= 0) continue;
+        const qint64 age = QFileInfo::exists(page->FileName) ? FileAge(page->FileName) : -1;
+        if (age <= page->FileDate) continue;
+        window_.SelectPage(i);
+        QApplication::beep();
+        if (AskYesNo(QStringLiteral("Another application has modified\r\n\"") + page->FileName +
+                         QStringLiteral("\" \r\nReload it?"),
+                     false))
+            Reload();
+        else
+            page->FileDate = age;
+    }
+    if (pages.Tabs()->currentIndex() != selected && selected < pages.Count())
+        window_.SelectPage(selected);
+    checking_ = false;
+}
