@@ -1,0 +1,356 @@
+// Search texts: tokens, word rule, case mapping, backward and forward search, replacing runs.
+#include "text/search_tokens.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+QStringView CutToSearchLength(QStringView text) noexcept {
+    if (text.size() <= MaxSearchTextLength) return text;
+    const bool splitsPair = QChar::isHighSurrogate(text[MaxSearchTextLength - 1].unicode()) &&
+                            QChar::isLowSurrogate(text[MaxSearchTextLength].unicode());
+    return text.first(splitsPair ? MaxSearchTextLength - 1 : MaxSearchTextLength);
+}
+
+QString TokensToText(QStringView tokens) {
+    const QStringView in = CutToSearchLength(tokens);
+    QString out;
+    out.reserve(in.size() + 1);
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QChar c = in[i];
+        if (c != u'^') {
+            out += c;
+            continue;
+        }
+        if (i + 1 == in.size()) break; // a caret at the very end is dropped
+        const QChar next = in[++i];
+        switch (next.toLatin1()) {
+        case 'T':
+        case 't':
+            out += u'\t';
+            break;
+        case 'P':
+        case 'p':
+            out += u"\r\n";
+            break;
+        case 'C':
+        case 'c':
+            out += u'\r';
+            break;
+        case 'L':
+        case 'l':
+            out += u'\n';
+            break;
+        case 'B':
+        case 'b':
+            out += u'\f';
+            break;
+        case '^':
+            out += u'^';
+            break;
+        default:
+            out += c;
+            out += next;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Replaces occurrences of one character by a two-character token, left to right, while the
+// text is shorter than `limit`.
+void TokenizeWhileShort(QString& text, QChar c, QStringView token, qsizetype limit) {
+    qsizetype from = 0;
+    while (text.size() < limit) {
+        const qsizetype at = text.indexOf(c, from);
+        if (at < 0) return;
+        text.replace(at, 1, token.toString());
+        from = at + token.size();
+    }
+}
+
+} // namespace
+
+QString TextToTokens(QStringView text) {
+    QString out = CutToSearchLength(text).toString();
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("^P"));
+    TokenizeWhileShort(out, u'\t', u"^T", 254);
+    TokenizeWhileShort(out, u'\f', u"^B", 254);
+    return out;
+}
+
+namespace {
+
+struct TUpperTable {
+    std::array<char16_t, 65536> map;
+    TUpperTable() {
+        for (int c = 0; c < 65536; ++c) {
+            const char32_t upper = QChar::toUpper(char32_t(c));
+            map[c] = upper <= 0xFFFF ? char16_t(upper) : char16_t(c);
+        }
+        // Windows-1252 has no upper case for the micro sign (Greek capital mu is not in it).
+        map[0xB5] = 0xB5;
+    }
+};
+
+const std::array<char16_t, 65536>& UpperMap() {
+    static const TUpperTable table;
+    return table.map;
+}
+
+// The find text prepared for one search: upper-cased without match case, and the few code
+// units its first character can be in the document (for a fast scan).
+struct TNeedle {
+    QString text; // upper-cased without match case
+    bool matchCase = false;
+    std::array<char16_t, 4> first{};
+    int firstCount = 0; // 0: too many spellings, compare through the table
+
+    TNeedle(QStringView find, bool caseSensitive) : matchCase(caseSensitive) {
+        const auto& up = UpperMap();
+        text = find.toString();
+        if (!matchCase)
+            for (QChar& c : text)
+                c = QChar(up[c.unicode()]);
+        if (text.isEmpty()) return;
+        const char16_t f0 = text[0].unicode();
+        if (matchCase) {
+            first[0] = f0;
+            firstCount = 1;
+            return;
+        }
+        for (int c = 0; c < 65536; ++c) {
+            if (up[c] != f0) continue;
+            if (firstCount == int(first.size())) {
+                firstCount = 0;
+                return;
+            }
+            first[firstCount++] = char16_t(c);
+        }
+    }
+    qsizetype size() const { return text.size(); }
+};
+
+// A stretch of text with the characters just outside it (0 at the document's edge).
+struct TView {
+    const char16_t* p;
+    qsizetype n;
+    char16_t before;
+    char16_t after;
+    char16_t At(qsizetype i) const { return i < 0 ? before : i >= n ? after : p[i]; }
+};
+
+bool RestMatches(const TView& v, qsizetype pos, const TNeedle& f) {
+    const char16_t* t = v.p + pos;
+    const char16_t* s = reinterpret_cast<const char16_t*>(f.text.utf16());
+    const qsizetype m = f.size();
+    if (f.matchCase) return std::equal(s, s + m, t);
+    const auto& up = UpperMap();
+    for (qsizetype i = 0; i < m; ++i)
+        if (up[t[i]] != s[i]) return false;
+    return true;
+}
+
+bool WordBoundsOk(const TView& v, qsizetype pos, qsizetype m) {
+    return !IsWordDelimiter(v.At(pos)) && IsWordDelimiter(v.At(pos - 1)) &&
+           IsWordDelimiter(v.At(pos + m));
+}
+
+bool FirstMatches(char16_t c, const TNeedle& f) {
+    if (f.matchCase) return c == f.text[0].unicode();
+    return UpperMap()[c] == f.text[0].unicode();
+}
+
+// The first position in [from, last] whose character may start the needle, or -1.
+qsizetype ScanForward(const TView& v, const TNeedle& f, qsizetype from, qsizetype last) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    if (f.firstCount > 0) {
+        __m128i keys[4];
+        for (int k = 0; k < f.firstCount; ++k)
+            keys[k] = _mm_set1_epi16(short(f.first[k]));
+        for (; i + 8 <= last + 1; i += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + i));
+            __m128i hit = _mm_cmpeq_epi16(x, keys[0]);
+            for (int k = 1; k < f.firstCount; ++k)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi16(x, keys[k]));
+            const int mask = _mm_movemask_epi8(hit);
+            if (mask != 0) return i + __builtin_ctz(unsigned(mask)) / 2;
+        }
+    }
+#endif
+    for (; i <= last; ++i)
+        if (FirstMatches(v.p[i], f)) return i;
+    return -1;
+}
+
+// The last position in [first, from] whose character may start the needle, or -1.
+qsizetype ScanBackward(const TView& v, const TNeedle& f, qsizetype from, qsizetype first) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    if (f.firstCount > 0) {
+        __m128i keys[4];
+        for (int k = 0; k < f.firstCount; ++k)
+            keys[k] = _mm_set1_epi16(short(f.first[k]));
+        for (; i - 7 >= first; i -= 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + i - 7));
+            __m128i hit = _mm_cmpeq_epi16(x, keys[0]);
+            for (int k = 1; k < f.firstCount; ++k)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi16(x, keys[k]));
+            const int mask = _mm_movemask_epi8(hit);
+            if (mask != 0) return i - 7 + (31 - __builtin_clz(unsigned(mask))) / 2;
+        }
+    }
+#endif
+    for (; i >= first; --i)
+        if (FirstMatches(v.p[i], f)) return i;
+    return -1;
+}
+
+// First start in [from, lastStart] of an occurrence inside the view, or -1.
+qsizetype FindForward(const TView& v, const TNeedle& f, qsizetype from, qsizetype lastStart,
+                      bool wholeWord) {
+    const qsizetype m = f.size();
+    if (m == 0) return -1;
+    from = std::max<qsizetype>(from, 0);
+    lastStart = std::min(lastStart, v.n - m);
+    while (from <= lastStart) {
+        const qsizetype p = ScanForward(v, f, from, lastStart);
+        if (p < 0) return -1;
+        if (RestMatches(v, p, f) && (!wholeWord || WordBoundsOk(v, p, m))) return p;
+        from = p + 1;
+    }
+    return -1;
+}
+
+// Last start in [bottom, top] of an occurrence inside the view, or -1.
+qsizetype FindBackward(const TView& v, const TNeedle& f, qsizetype top, qsizetype bottom,
+                       bool wholeWord) {
+    const qsizetype m = f.size();
+    if (m == 0) return -1;
+    bottom = std::max<qsizetype>(bottom, 0);
+    top = std::min(top, v.n - m);
+    while (top >= bottom) {
+        const qsizetype p = ScanBackward(v, f, top, bottom);
+        if (p < 0) return -1;
+        if (RestMatches(v, p, f) && (!wholeWord || WordBoundsOk(v, p, m))) return p;
+        top = p - 1;
+    }
+    return -1;
+}
+
+TView WholeText(QStringView text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), text.size(), 0, 0};
+}
+
+} // namespace
+
+char16_t AnsiUpperCase(char16_t c) noexcept {
+    return UpperMap()[c];
+}
+
+bool EqualsAnsiIgnoreCase(QStringView a, QStringView b) noexcept {
+    if (a.size() != b.size()) return false;
+    const auto& up = UpperMap();
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (up[a[i].unicode()] != up[b[i].unicode()]) return false;
+    return true;
+}
+
+bool MatchesAt(QStringView text, qsizetype pos, QStringView findText, TSearchOptions options) {
+    const TNeedle f(findText, options.matchCase);
+    const TView v = WholeText(text);
+    if (f.size() == 0 || pos < 0 || pos + f.size() > v.n) return false;
+    return FirstMatches(v.p[pos], f) && RestMatches(v, pos, f) &&
+           (!options.wholeWord || WordBoundsOk(v, pos, f.size()));
+}
+
+qsizetype SearchBackward(QStringView text, QStringView findText, qsizetype top, qsizetype bottom,
+                         TSearchOptions options) {
+    if (findText.isEmpty() || text.isEmpty() || top < 0 || top > text.size()) return -1;
+    return FindBackward(WholeText(text), TNeedle(findText, options.matchCase), top, bottom,
+                        options.wholeWord);
+}
+
+qsizetype SearchForward(QStringView text, QStringView findText, qsizetype from, qsizetype to,
+                        TSearchOptions options) {
+    if (findText.isEmpty() || text.isEmpty()) return -1;
+    to = std::min(to, text.size());
+    return FindForward(WholeText(text), TNeedle(findText, options.matchCase), from,
+                       to - findText.size(), options.wholeWord);
+}
+
+TReplaceRun ReplaceOccurrences(QStringView range, QStringView findText, QStringView replacement,
+                               TSearchOptions options, bool down, char16_t before, char16_t after) {
+    TReplaceRun run;
+    const TNeedle f(findText, options.matchCase);
+    const qsizetype m = f.size();
+    const auto* p = reinterpret_cast<const char16_t*>(range.utf16());
+    const qsizetype n = range.size();
+    if (m == 0 || n < m) {
+        run.text = range.toString();
+        return run;
+    }
+    if (down) {
+        QString out;
+        out.reserve(n);
+        qsizetype q = 0; // the caret: just after the last replacement
+        for (;;) {
+            // The text from the caret on, as the next step sees it.
+            const TView v{p + q, n - q, out.isEmpty() ? before : out.back().unicode(), after};
+            const qsizetype at = FindForward(v, f, 0, v.n - m, options.wholeWord);
+            if (at < 0) break;
+            const qsizetype start = q + at;
+            out.append(range.sliced(q, at));
+            run.lastStep = out.size();
+            out.append(replacement);
+            if (run.count++ == 0) run.firstStart = start;
+            run.lastEnd = start + m;
+            q = start + m;
+        }
+        out.append(range.sliced(q));
+        run.text = std::move(out);
+        return run;
+    }
+    // Up: each step searches before the caret, which stays at the start of the last replacement;
+    // right of the caret lies the replaced text, whose first character the word rule sees.
+    std::vector<qsizetype> starts;
+    qsizetype q = n;
+    char16_t right = after;
+    for (;;) {
+        const TView v{p, q, before, right};
+        const qsizetype at = FindBackward(v, f, q - m, 0, options.wholeWord);
+        if (at < 0) break;
+        starts.push_back(at);
+        if (!replacement.isEmpty())
+            right = replacement.front().unicode();
+        else if (at + m < q)
+            right = p[at + m];
+        q = at;
+    }
+    run.count = qsizetype(starts.size());
+    if (starts.empty()) {
+        run.text = range.toString();
+        return run;
+    }
+    run.firstStart = starts.back();
+    run.lastEnd = starts.front() + m;
+    run.lastStep = starts.back();
+    QString out;
+    out.reserve(n + run.count * (replacement.size() - m));
+    qsizetype from = 0;
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        out.append(range.sliced(from, *it - from));
+        out.append(replacement);
+        from = *it + m;
+    }
+    out.append(range.sliced(from));
+    run.text = std::move(out);
+    return run;
+}
