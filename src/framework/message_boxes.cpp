@@ -1,6 +1,8 @@
 // Message boxes on QMessageBox, with beeps and the test responder.
 #include "framework/message_boxes.h"
 
+#include "framework/top_most.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -46,20 +48,28 @@ void SetTopMostSuspender(TTopMostSuspender suspender) {
 }
 
 namespace {
-// Takes stay-on-top windows out of the topmost layer for the lifetime of one box.
+// Takes stay-on-top windows out of the topmost layer for the lifetime of one box: through the
+// main window's suspender when it set one, else the application's topmost windows directly.
 class TTopMostSuspension {
 public:
     TTopMostSuspension() : suspender_(topMostSuspender()) {
-        if (suspender_) suspender_(true);
+        if (suspender_)
+            suspender_(true);
+        else
+            windows_.Suspend();
     }
     ~TTopMostSuspension() {
-        if (suspender_) suspender_(false);
+        if (suspender_)
+            suspender_(false);
+        else
+            windows_.Resume();
     }
     TTopMostSuspension(const TTopMostSuspension&) = delete;
     TTopMostSuspension& operator=(const TTopMostSuspension&) = delete;
 
 private:
     TTopMostSuspender suspender_; // a copy: the box may run code that replaces the global one
+    TTopMostWindows windows_;
 };
 
 QMessageBox::Icon iconOf(TMsgKind kind) {

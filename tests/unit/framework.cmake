@@ -6,4 +6,5 @@ quillory_add_test(unit_framework LABEL unit
             ${CMAKE_CURRENT_LIST_DIR}/shell_calls_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/unique_file_name_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/pchar_stream_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/placement_test.cpp
     LIBS quillory_framework)
