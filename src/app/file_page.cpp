@@ -232,6 +232,11 @@ void TFilePage::SetFontOfPage(const QString& name, int size, bool bold, bool ita
     setFont(f);
 }
 
+void TFilePage::SetPageColors(const QColor& page, const QColor& text) {
+    if (paper() != page) setPaper(page);
+    if (color() != text) setColor(text);
+}
+
 void TFilePage::InsertText(const QString& text) {
     TWaitCursor wait;
     SetUpdating(true);

@@ -55,6 +55,7 @@ public:
     void SetWordWrap(bool on);
     void SetUseDefaultFont(bool on);
     void SetFontOfPage(const QString& name, int size, bool bold, bool italic);
+    void SetPageColors(const QColor& page, const QColor& text);
     void InsertText(const QString& text);
     // The page's tab settings text (";"-separated positions).
     QString TabSettingsText() const { return tabSettings_; }

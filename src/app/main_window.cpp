@@ -8,6 +8,7 @@
 #include "app/help_viewer.h"
 #include "app/main_commands.h"
 #include "app/page_tabs.h"
+#include "app/preferences.h"
 #include "app/settings_keeper.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
@@ -238,6 +239,11 @@ TFilePage* TQRM_FrmNotepad::CurrentPage() const {
 
 void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
     page->setFont(pnlDesktop_->font());
+    const QPalette system = QApplication::palette();
+    page->SetPageColors(SettingsColor(Settings.PageColor, system.color(QPalette::Base),
+                                      system.color(QPalette::Text)),
+                        SettingsColor(Settings.TextColor, system.color(QPalette::Base),
+                                      system.color(QPalette::Text)));
     page->UseDefaultFont = true;
     page->SetWordWrap(Settings.WordWrap);
     page->SetTabSettingsText(Settings.TabSettings);
@@ -433,6 +439,24 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
     }
     ClosingDown = allowed;
     return allowed;
+}
+
+void TQRM_FrmNotepad::ApplyPageColors() {
+    const QPalette system = QApplication::palette();
+    const QColor paper = SettingsColor(Settings.PageColor, system.color(QPalette::Base),
+                                       system.color(QPalette::Text));
+    const QColor ink = SettingsColor(Settings.TextColor, system.color(QPalette::Base),
+                                     system.color(QPalette::Text));
+    QPalette desk = pnlDesktop_->palette();
+    desk.setColor(QPalette::Window, paper);
+    pnlDesktop_->setPalette(desk);
+    for (int i = 0; i < pages_->Count(); ++i)
+        if (TFilePage* page = pages_->Page(i)) page->SetPageColors(paper, ink);
+    // Coloured tabs show the selected tab in the page colours.
+    tabPages_->setStyleSheet(
+        Settings.ColorTabs ? QStringLiteral("QTabBar::tab:selected { background: %1; color: %2; }")
+                                 .arg(paper.name(), ink.name())
+                           : QString());
 }
 
 void TQRM_FrmNotepad::SetDefaultFont(const QFont& font) {

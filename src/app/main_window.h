@@ -95,6 +95,8 @@ public:
     TDocumentCommands& Documents() const { return *documents_; }
     // The default document font: the document area's, taken by every page that uses defaults.
     void SetDefaultFont(const QFont& font);
+    // Page and text colours of the settings on the document area, the tab bar and every page.
+    void ApplyPageColors();
 
     // The options of this run, as read from the settings file.
     TSettings Settings;

@@ -30,6 +30,7 @@ bool TSettingsKeeper::LoadSettings() {
     properties_.Capacity = s.MaxStoreProperties;
     applyBars();
     applyDefaultFont();
+    window_.ApplyPageColors();
     rebuildHistoryMenu();
     for (const QString& name : result.WelcomeFiles)
         window_.OpenFiles(name, false, true);

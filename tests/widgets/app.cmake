@@ -10,3 +10,6 @@ quillory_add_test(widgets_hand_over_channel LABEL widgets
 quillory_add_test(widgets_document_commands LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/document_commands_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_preferences LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/preferences_test.cpp
+    LIBS quillory_app)
