@@ -49,8 +49,8 @@ void setHint(QWidget* widget, const QString& hint) {
 } // namespace
 
 TfrmProcessInfo::TfrmProcessInfo(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint) {
+    : TEnhForm(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmProcessInfo"));
     setWindowTitle(QStringLiteral("Processing Data..."));
     // Other windows take no input while an operation runs under the progress window.
@@ -88,7 +88,8 @@ TfrmProcessInfo::TfrmProcessInfo(QWidget* owner)
     layout->addWidget(gaugePanel);
     layout->addStretch();
     layout->addLayout(buttons);
-    setFixedSize(360, 90);
+    resize(360, 90);
+    SetFixedSize(true);
 }
 
 void TfrmProcessInfo::reject() {

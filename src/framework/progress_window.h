@@ -1,6 +1,8 @@
 // The progress window TfrmProcessInfo and the program-wide progress calls around it.
 #pragma once
 
+#include "framework/forms.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -8,7 +10,7 @@ class QPushButton;
 class TGauge;
 
 // A small fixed-size, stay-on-top window with a message, a gauge and a Cancel button.
-class TfrmProcessInfo : public QDialog {
+class TfrmProcessInfo : public TEnhForm<QDialog> {
     Q_OBJECT
 public:
     explicit TfrmProcessInfo(QWidget* owner);

@@ -56,6 +56,8 @@ TEST_F(ProgressWindowTest, LayoutAndTexts) {
     EXPECT_LE(w->btnCancel->geometry().bottom(), 90);
 
     StepProgress(100);
+    EXPECT_EQ(w->minimumSize(), QSize(360, 90)) << "fixed size";
+    EXPECT_EQ(w->maximumSize(), QSize(360, 90));
     w->grab().save(QStringLiteral("/tmp/quillory_progress.png"));
 }
 
