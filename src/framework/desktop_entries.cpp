@@ -142,8 +142,10 @@ QList<std::pair<QString, QString>> allEntries(const TXdgDirs& dirs) {
     return out;
 }
 
+using TEntryList = QList<std::pair<QString, QString>>;
+
 QString defaultFor(const QString& mimeType, const TXdgDirs& dirs,
-                   const QList<std::pair<QString, QString>>& entries) {
+                   std::optional<TEntryList>& entries) {
     const QStringList files = mimeappsFiles(dirs);
     QList<TGroups> lists;
     for (const QString& file : files)
@@ -170,7 +172,8 @@ QString defaultFor(const QString& mimeType, const TXdgDirs& dirs,
             removed);
         if (!id.isEmpty()) return id;
     }
-    for (const auto& [id, path] : entries) {
+    if (!entries) entries = allEntries(dirs); // the folder scan only when it is needed
+    for (const auto& [id, path] : *entries) {
         if (removed.contains(id)) continue;
         const auto entry = ReadDesktopEntry(path);
         if (entry && !entry->hidden && !entry->exec.isEmpty() &&
@@ -256,7 +259,7 @@ QString FindDesktopEntryFile(const QString& id, const TXdgDirs& dirs) {
 }
 
 QString DefaultApplication(const QStringList& mimeTypes, const TXdgDirs& dirs) {
-    const auto entries = allEntries(dirs);
+    std::optional<TEntryList> entries;
     for (const QString& type : mimeTypes) {
         const QString id = defaultFor(type, dirs, entries);
         if (!id.isEmpty()) return id;

@@ -77,7 +77,11 @@ int OpenWithShell(const QString& file, const QString& folder) {
 }
 
 bool RunCommand(const QString& commandLine) {
+    return RunCommand(commandLine, {});
+}
+
+bool RunCommand(const QString& commandLine, const QStringList& arguments) {
     bool ok = false;
     const QStringList words = SplitCommandLine(commandLine, &ok);
-    return ok && StartCommand(words);
+    return ok && !words.isEmpty() && StartCommand(words + arguments);
 }

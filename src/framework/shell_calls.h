@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Results of OpenWithShell; above 32 is success.
 namespace ShellResult {
@@ -23,3 +24,6 @@ int OpenWithShell(const QString& file, const QString& folder);
 // Starts the program of the command line, split into words like a shell would but never run
 // by one; true when it was started.
 bool RunCommand(const QString& commandLine);
+// The same with arguments that follow the command line's words as they are (an address, a
+// file name with blanks): FindAssociatedProgram's command and a document, say.
+bool RunCommand(const QString& commandLine, const QStringList& arguments);

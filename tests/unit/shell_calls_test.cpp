@@ -120,6 +120,14 @@ TEST(RunCommand, SecondCommandAfterASemicolonDoesNotRun) {
     EXPECT_FALSE(QFile::exists(proof));
 }
 
+TEST(RunCommand, ArgumentsAfterTheCommandLineStayWhole) {
+    QTemporaryDir dir;
+    const QString odd = dir.filePath(QStringLiteral("it's \"odd\"; rm x"));
+    ASSERT_TRUE(RunCommand(QStringLiteral("touch"), {odd}));
+    EXPECT_TRUE(waitForFile(odd));
+    EXPECT_FALSE(RunCommand(QString(), {odd}));
+}
+
 TEST(RunCommand, FailsForNothingToRun) {
     EXPECT_FALSE(RunCommand(QString()));
     EXPECT_FALSE(RunCommand(QStringLiteral("   ")));
