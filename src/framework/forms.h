@@ -67,7 +67,10 @@ public:
     void SetAppForm(bool value) {
         FAppForm = value;
         if (value && !suspenderSet_) {
-            SetTopMostSuspender([this](bool suspend) { SuspendTopMost(suspend); });
+            QPointer<QWidget> alive(this); // a box may outlive the window that opened it
+            SetTopMostSuspender([alive, this](bool suspend) {
+                if (alive) SuspendTopMost(suspend);
+            });
             suspenderSet_ = true;
         } else if (!value && suspenderSet_) {
             SetTopMostSuspender(nullptr);
