@@ -56,10 +56,45 @@ const QString& Document() {
     return text;
 }
 
+// A fresh copy of the document, as the editor hands over a block it has just copied out; made
+// outside the timed part.
+QString FreshCopy(benchmark::State& state) {
+    state.PauseTiming();
+    QString copy(Document().size(), Qt::Uninitialized);
+    std::memcpy(copy.data(), Document().constData(), size_t(copy.size()) * sizeof(QChar));
+    state.ResumeTiming();
+    return copy;
+}
+
+// Runs fn on the document: into a new string (own = 0) or over a fresh copy of it (own = 1).
+template <typename Fn> void RunShrinking(benchmark::State& state, Fn fn) {
+    const bool own = state.range(0) != 0;
+    for (auto _ : state) {
+        if (own)
+            benchmark::DoNotOptimize(fn(FreshCopy(state)));
+        else
+            benchmark::DoNotOptimize(fn(QStringView(Document())));
+    }
+}
+
 void Report(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * Document().size());
     state.counters["lines"] = kLines;
 }
+
+// The floor under every transform that returns a new text of the document's size: allocating the
+// result and writing each of its pages once (on a virtual machine the first touch of fresh
+// memory is most of it).
+void BM_ResultBufferFloor(benchmark::State& state) {
+    const QString& text = Document();
+    for (auto _ : state) {
+        QString out(text.size(), Qt::Uninitialized);
+        std::memcpy(out.data(), text.constData(), size_t(text.size()) * sizeof(QChar));
+        benchmark::DoNotOptimize(out.data());
+    }
+    Report(state);
+}
+BENCHMARK(BM_ResultBufferFloor)->Unit(benchmark::kMillisecond);
 
 void BM_SortLines(benchmark::State& state) {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
@@ -70,25 +105,22 @@ void BM_SortLines(benchmark::State& state) {
 BENCHMARK(BM_SortLines)->Unit(benchmark::kMillisecond);
 
 void BM_JoinLines(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(JoinLines(Document()));
+    RunShrinking(state, [](auto&& t) { return JoinLines(std::forward<decltype(t)>(t)); });
     Report(state);
 }
-BENCHMARK(BM_JoinLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JoinLines)->ArgName("own")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CompressBreaks(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CompressBreaks(Document()));
+    RunShrinking(state, [](auto&& t) { return CompressBreaks(std::forward<decltype(t)>(t)); });
     Report(state);
 }
-BENCHMARK(BM_CompressBreaks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressBreaks)->ArgName("own")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TrimBlanks(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TrimBlanks(Document()));
+    RunShrinking(state, [](auto&& t) { return TrimBlanks(std::forward<decltype(t)>(t)); });
     Report(state);
 }
-BENCHMARK(BM_TrimBlanks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrimBlanks)->ArgName("own")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // TrimRightSpaces line by line, as Split Lines uses it on word-wrapped lines.
 void BM_TrimRightSpacesPerLine(benchmark::State& state) {
@@ -111,11 +143,10 @@ void BM_IndentBlock(benchmark::State& state) {
 BENCHMARK(BM_IndentBlock)->Unit(benchmark::kMillisecond);
 
 void BM_UnindentBlock(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(UnindentBlock(Document(), 4));
+    RunShrinking(state, [](auto&& t) { return UnindentBlock(std::forward<decltype(t)>(t), 4); });
     Report(state);
 }
-BENCHMARK(BM_UnindentBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnindentBlock)->ArgName("own")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_AdjustLineBreaks(benchmark::State& state) {
     QString lf = Document();
@@ -126,30 +157,30 @@ void BM_AdjustLineBreaks(benchmark::State& state) {
 }
 BENCHMARK(BM_AdjustLineBreaks)->Unit(benchmark::kMillisecond);
 
+// Arguments: own (0 new string, 1 over a fresh copy), change (0 upper, 1 lower, 2 invert,
+// 3 capitalize).
 void BM_ChangeCase(benchmark::State& state) {
-    const auto change = TCaseChange(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ChangeCase(Document(), change));
+    const auto change = TCaseChange(state.range(1));
+    RunShrinking(state,
+                 [change](auto&& t) { return ChangeCase(std::forward<decltype(t)>(t), change); });
     Report(state);
 }
 BENCHMARK(BM_ChangeCase)
-    ->ArgName("change")
-    ->Arg(int(TCaseChange::Upper))
-    ->Arg(int(TCaseChange::Lower))
-    ->Arg(int(TCaseChange::Invert))
-    ->Arg(int(TCaseChange::Capitalize))
+    ->ArgNames({"own", "change"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
+// Arguments: own, tab (0 single space, 1 single tab).
 void BM_ConvertSpaces(benchmark::State& state) {
-    const auto conversion = TSpaceConversion(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ConvertSpaces(Document(), conversion));
+    const auto conversion = TSpaceConversion(state.range(1));
+    RunShrinking(state, [conversion](auto&& t) {
+        return ConvertSpaces(std::forward<decltype(t)>(t), conversion);
+    });
     Report(state);
 }
 BENCHMARK(BM_ConvertSpaces)
-    ->ArgName("tab")
-    ->Arg(int(TSpaceConversion::SingleSpace))
-    ->Arg(int(TSpaceConversion::SingleTab))
+    ->ArgNames({"own", "tab"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_ExtendSelectionToLines(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // Case changes of a selection and the word rule they share with word selection and expansion.
 #include "text/case_change.h"
 
+#include "text/text_writer.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -99,19 +101,21 @@ bool IsWordSeparator(char16_t c) noexcept {
     return Separator(c);
 }
 
-QString ChangeCase(QStringView text, TCaseChange change) {
-    const char16_t* p = text.utf16();
-    const qsizetype n = text.size();
-    QString out(n, Qt::Uninitialized);
-    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+namespace {
+
+// Reads p and writes w, which may be p itself: each character is written in its own place after
+// the character before it has been read for the word rule.
+qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChange change) {
     const TAsciiCase& ascii = kAsciiCase[int(change)];
     // A word starts at the text's start and after a separator; letters, digits and the
     // characters from 128 up are no separators, so the character before decides alone.
-    auto atWordStart = [p](qsizetype i) { return i == 0 || Separator(p[i - 1]); };
+    const bool capitalize = change == TCaseChange::Capitalize;
+    bool atWordStart = true; // the character before (as read) was a separator
     for (qsizetype i = 0; i < n;) {
         const char16_t u = p[i];
         if (u < 128) {
-            w[i] = ascii.to[change == TCaseChange::Capitalize && atWordStart(i)][u];
+            w[i] = ascii.to[capitalize && atWordStart][u];
+            atWordStart = kSeparator[u];
             ++i;
             continue;
         }
@@ -124,16 +128,30 @@ QString ChangeCase(QStringView text, TCaseChange change) {
         w[i] = u;
         if (len == 2) w[i + 1] = p[i + 1];
         const TLetterCase is = CaseOf(c);
-        if (change != TCaseChange::Capitalize) {
+        if (!capitalize) {
             Store(w + i, c, MapCase(c, change, is));
         } else if (QChar::isLetter(c)) {
-            const bool start = atWordStart(i);
-            if (start && is == TLetterCase::Lower) Store(w + i, c, QChar::toTitleCase(c));
-            if (!start && is == TLetterCase::Upper) Store(w + i, c, QChar::toLower(c));
+            if (atWordStart && is == TLetterCase::Lower) Store(w + i, c, QChar::toTitleCase(c));
+            if (!atWordStart && is == TLetterCase::Upper) Store(w + i, c, QChar::toLower(c));
         }
+        atWordStart = false; // the characters from 128 up are no separators
         i += len;
     }
-    return out;
+    return n;
+}
+
+} // namespace
+
+QString ChangeCase(QStringView text, TCaseChange change) {
+    return ShrinkInto(text, [change](const char16_t* p, qsizetype n, char16_t* w) {
+        return ChangeCaseInto(p, n, w, change);
+    });
+}
+
+QString ChangeCase(QString&& text, TCaseChange change) {
+    return ShrinkInPlace(std::move(text), [change](const char16_t* p, qsizetype n, char16_t* w) {
+        return ChangeCaseInto(p, n, w, change);
+    });
 }
 
 TTextRange ExtendSelectionToWords(QStringView text, TTextRange selection, bool extendEnd) {

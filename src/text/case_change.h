@@ -30,6 +30,8 @@ enum class TCaseChange {
 // letter after a WordSeparators character (or at the start); a digit or another word character
 // before a letter keeps it inside the word, so "3rd" stays "3rd" and "don't" becomes "Don'T".
 QString ChangeCase(QStringView text, TCaseChange change);
+// The same written over the text itself.
+QString ChangeCase(QString&& text, TCaseChange change);
 
 // Widens a selection to whole words, within each end's line. A start inside a word goes back to
 // the word's first character; a start on separators goes forward past them. With extendEnd: an

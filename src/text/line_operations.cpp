@@ -1,6 +1,8 @@
 // The line operations on a block of whole lines: sort, join, compress, trim, indent, line breaks.
 #include "text/line_operations.h"
 
+#include "text/text_writer.h"
+
 #include <QCollator>
 
 #include <algorithm>
@@ -11,39 +13,6 @@ namespace {
 const char16_t* Chars(QStringView s) {
     return s.utf16();
 }
-
-// A result buffer of at most `capacity` characters, written front to back and cut to size.
-class TWriter {
-public:
-    explicit TWriter(qsizetype capacity) : out_(capacity, Qt::Uninitialized) {
-        p_ = reinterpret_cast<char16_t*>(out_.data());
-    }
-    void Put(char16_t c) { p_[w_++] = c; }
-    void Put(const char16_t* s, qsizetype n) {
-        std::copy_n(s, n, p_ + w_);
-        w_ += n;
-    }
-    void PutSpaces(qsizetype n) {
-        std::fill_n(p_ + w_, n, u' ');
-        w_ += n;
-    }
-    void Break() {
-        p_[w_++] = u'\r';
-        p_[w_++] = u'\n';
-    }
-    qsizetype Size() const { return w_; }
-    char16_t Last() const { return p_[w_ - 1]; }
-    void Drop() { --w_; }
-    QString Take() {
-        out_.truncate(w_);
-        return std::move(out_);
-    }
-
-private:
-    QString out_;
-    char16_t* p_ = nullptr;
-    qsizetype w_ = 0;
-};
 
 struct TLineSpan {
     qsizetype start;
@@ -108,17 +77,9 @@ bool StartsFilledLine(const char16_t* p, qsizetype n, qsizetype i) {
     return i < n && !IsBreakChar(p[i]) && (i == 0 || IsBreakChar(p[i - 1]));
 }
 
-} // namespace
-
-int EffectiveIndentSize(int indentSize) noexcept {
-    return std::clamp(indentSize, 1, MaxIndentSize);
-}
-
-QString JoinLines(QStringView text) {
-    const char16_t* p = Chars(text);
-    const qsizetype n = text.size();
+qsizetype JoinInto(const char16_t* p, qsizetype n, char16_t* dst) {
     // Each join drops a break of one or two characters and adds at most one space.
-    TWriter out(n);
+    TWriter out(dst);
     qsizetype i = 0;
     while (i < n) {
         const qsizetype c = FindControl(p, i, n);
@@ -148,13 +109,11 @@ QString JoinLines(QStringView text) {
         out.Put(p + i, after);
         i += after;
     }
-    return out.Take();
+    return out.Size();
 }
 
-TCompressResult CompressBreaks(QStringView text) {
-    const char16_t* p = Chars(text);
-    const qsizetype n = text.size();
-    TWriter out(n);
+qsizetype CompressInto(const char16_t* p, qsizetype n, char16_t* dst, qsizetype* removedBreaks) {
+    TWriter out(dst);
     qsizetype removed = 0;
     qsizetype run = 0; // breaks seen since the last character that is not a break
     qsizetype i = 0;
@@ -180,13 +139,12 @@ TCompressResult CompressBreaks(QStringView text) {
         ++run;
         i += b;
     }
-    return {out.Take(), removed};
+    *removedBreaks = removed;
+    return out.Size();
 }
 
-QString TrimBlanks(QStringView text) {
-    const char16_t* p = Chars(text);
-    const qsizetype n = text.size();
-    TWriter out(n);
+qsizetype TrimInto(const char16_t* p, qsizetype n, char16_t* dst) {
+    TWriter out(dst);
     qsizetype i = 0;
     while (i < n) {
         const qsizetype c = FindControl(p, i, n);
@@ -200,7 +158,68 @@ QString TrimBlanks(QStringView text) {
     }
     while (out.Size() > 0 && IsBlank(out.Last()))
         out.Drop();
-    return out.Take();
+    return out.Size();
+}
+
+qsizetype UnindentInto(const char16_t* p, qsizetype n, char16_t* dst, int indentSize) {
+    const qsizetype step = EffectiveIndentSize(indentSize);
+    // How much to skip at a line start: one whole step of spaces, or nothing.
+    auto indentAt = [&](qsizetype at) -> qsizetype {
+        qsizetype k = 0;
+        while (k < step && at + k < n && p[at + k] == u' ')
+            ++k;
+        return k == step ? step : 0;
+    };
+    TWriter out(dst);
+    qsizetype i = indentAt(0);
+    while (i < n) {
+        const qsizetype c = FindControl(p, i, n);
+        out.Put(p + i, c - i);
+        if (c >= n) break;
+        out.Put(p[c]);
+        i = c + 1;
+        if (IsBreakChar(p[c])) i += indentAt(i);
+    }
+    return out.Size();
+}
+
+} // namespace
+
+int EffectiveIndentSize(int indentSize) noexcept {
+    return std::clamp(indentSize, 1, MaxIndentSize);
+}
+
+QString JoinLines(QStringView text) {
+    return ShrinkInto(text, JoinInto);
+}
+
+QString JoinLines(QString&& text) {
+    return ShrinkInPlace(std::move(text), JoinInto);
+}
+
+TCompressResult CompressBreaks(QStringView text) {
+    qsizetype removed = 0;
+    QString out = ShrinkInto(text, [&removed](const char16_t* p, qsizetype n, char16_t* dst) {
+        return CompressInto(p, n, dst, &removed);
+    });
+    return {std::move(out), removed};
+}
+
+TCompressResult CompressBreaks(QString&& text) {
+    qsizetype removed = 0;
+    QString out =
+        ShrinkInPlace(std::move(text), [&removed](const char16_t* p, qsizetype n, char16_t* dst) {
+            return CompressInto(p, n, dst, &removed);
+        });
+    return {std::move(out), removed};
+}
+
+QString TrimBlanks(QStringView text) {
+    return ShrinkInto(text, TrimInto);
+}
+
+QString TrimBlanks(QString&& text) {
+    return ShrinkInPlace(std::move(text), TrimInto);
 }
 
 qsizetype CountTrailingSpaces(QStringView line) noexcept {
@@ -223,7 +242,8 @@ QString IndentBlock(QStringView text, int indentSize) {
     for (qsizetype i = FindControl(p, 0, n); i < n; i = FindControl(p, i + 1, n))
         if (StartsFilledLine(p, n, i + 1)) ++indented;
     if (indented == 0) return text.toString();
-    TWriter out(n + indented * step);
+    QString result(n + indented * step, Qt::Uninitialized);
+    TWriter out(Chars(result));
     if (StartsFilledLine(p, n, 0)) out.PutSpaces(step);
     qsizetype i = 0;
     while (i < n) {
@@ -234,31 +254,21 @@ QString IndentBlock(QStringView text, int indentSize) {
         if (StartsFilledLine(p, n, c + 1)) out.PutSpaces(step);
         i = c + 1;
     }
-    return out.Take();
+    result.truncate(out.Size());
+    return result;
 }
 
 QString UnindentBlock(QStringView text, int indentSize) {
-    const char16_t* p = Chars(text);
-    const qsizetype n = text.size();
-    const qsizetype step = EffectiveIndentSize(indentSize);
-    // How much to skip at a line start: one whole step of spaces, or nothing.
-    auto indentAt = [&](qsizetype at) -> qsizetype {
-        qsizetype k = 0;
-        while (k < step && at + k < n && p[at + k] == u' ')
-            ++k;
-        return k == step ? step : 0;
-    };
-    TWriter out(n);
-    qsizetype i = indentAt(0);
-    while (i < n) {
-        const qsizetype c = FindControl(p, i, n);
-        out.Put(p + i, c - i);
-        if (c >= n) break;
-        out.Put(p[c]);
-        i = c + 1;
-        if (IsBreakChar(p[c])) i += indentAt(i);
-    }
-    return out.Take();
+    return ShrinkInto(text, [indentSize](const char16_t* p, qsizetype n, char16_t* dst) {
+        return UnindentInto(p, n, dst, indentSize);
+    });
+}
+
+QString UnindentBlock(QString&& text, int indentSize) {
+    return ShrinkInPlace(std::move(text),
+                         [indentSize](const char16_t* p, qsizetype n, char16_t* dst) {
+                             return UnindentInto(p, n, dst, indentSize);
+                         });
 }
 
 QString AdjustLineBreaks(QStringView text) {
@@ -271,7 +281,8 @@ QString AdjustLineBreaks(QStringView text) {
         i += b ? b : 1;
     }
     if (lone == 0) return text.toString();
-    TWriter out(n + lone);
+    QString result(n + lone, Qt::Uninitialized);
+    TWriter out(Chars(result));
     qsizetype i = 0;
     while (i < n) {
         const qsizetype c = FindControl(p, i, n);
@@ -286,7 +297,8 @@ QString AdjustLineBreaks(QStringView text) {
             i += b;
         }
     }
-    return out.Take();
+    result.truncate(out.Size());
+    return result;
 }
 
 QString SortLines(QStringView text, const QLocale& locale) {
@@ -313,7 +325,8 @@ QString SortLines(QStringView text, const QLocale& locale) {
     qsizetype total = 0;
     for (const TLineSpan& l : lines)
         total += l.length + 2;
-    TWriter out(total);
+    QString result(total, Qt::Uninitialized);
+    TWriter out(Chars(result));
     const char16_t* p = Chars(text);
     for (qsizetype k = 0; k < qsizetype(order.size()); ++k) {
         if (k > 0) out.Break();
@@ -321,7 +334,8 @@ QString SortLines(QStringView text, const QLocale& locale) {
         out.Put(p + l.start, l.length);
     }
     if (endsWithBreak) out.Break();
-    return out.Take();
+    result.truncate(out.Size());
+    return result;
 }
 
 TLineBlock ExtendSelectionToLines(QStringView text, TTextRange selection) {

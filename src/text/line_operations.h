@@ -1,7 +1,9 @@
 // The line operations on a block of whole lines: sort, join, compress, trim, indent, line breaks.
 //
 // Every function takes the block's text (CR LF breaks; a lone CR or LF also ends a line) and
-// returns the replacement text, in one pass over the block.
+// returns the replacement text, in one pass over the block. Those whose result is never longer
+// than the text also take a QString&& and write the result over it, so a block just copied out
+// of the editor costs no second buffer.
 #pragma once
 
 #include "text/line_breaks.h"
@@ -20,6 +22,7 @@ int EffectiveIndentSize(int indentSize) noexcept;
 // output line); the spaces and tabs around each join go. A break at the very end of the text,
 // and breaks before empty lines, stay; a line of blanks only keeps the break after it.
 QString JoinLines(QStringView text);
+QString JoinLines(QString&& text);
 
 struct TCompressResult {
     QString text;
@@ -29,9 +32,11 @@ struct TCompressResult {
 // Every run of n consecutive line breaks becomes ceil(n/2) breaks: double spacing becomes
 // single spacing, and one empty line between two lines disappears.
 TCompressResult CompressBreaks(QStringView text);
+TCompressResult CompressBreaks(QString&& text);
 
 // Removes the spaces and tabs that end every line, the last one included.
 QString TrimBlanks(QStringView text);
+QString TrimBlanks(QString&& text);
 
 // Removes the spaces (not tabs) that end one line.
 QString TrimRightSpaces(QStringView line);
@@ -44,6 +49,7 @@ QString IndentBlock(QStringView text, int indentSize);
 // Removes exactly indentSize spaces from the front of every line that begins with at least that
 // many; other lines stay as they are.
 QString UnindentBlock(QStringView text, int indentSize);
+QString UnindentBlock(QString&& text, int indentSize);
 
 // Every CR LF stays; every other CR and every other LF becomes CR LF (LF CR gives two breaks).
 QString AdjustLineBreaks(QStringView text);

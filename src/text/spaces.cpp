@@ -1,12 +1,11 @@
 // Space conversion: every run of two or more spaces becomes one space or one tab.
 #include "text/spaces.h"
 
-QString ConvertSpaces(QStringView text, TSpaceConversion conversion) {
-    const char16_t replacement = conversion == TSpaceConversion::SingleTab ? u'\t' : u' ';
-    const char16_t* p = text.utf16();
-    const qsizetype n = text.size();
-    QString out(n, Qt::Uninitialized);
-    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+#include "text/text_writer.h"
+
+namespace {
+
+qsizetype ConvertInto(const char16_t* p, qsizetype n, char16_t* w, char16_t replacement) {
     qsizetype k = 0;
     for (qsizetype i = 0; i < n;) {
         if (p[i] != u' ') {
@@ -19,6 +18,24 @@ QString ConvertSpaces(QStringView text, TSpaceConversion conversion) {
         w[k++] = run == 1 ? u' ' : replacement;
         i += run;
     }
-    out.truncate(k);
-    return out;
+    return k;
+}
+
+char16_t Replacement(TSpaceConversion conversion) {
+    return conversion == TSpaceConversion::SingleTab ? u'\t' : u' ';
+}
+
+} // namespace
+
+QString ConvertSpaces(QStringView text, TSpaceConversion conversion) {
+    const char16_t r = Replacement(conversion);
+    return ShrinkInto(
+        text, [r](const char16_t* p, qsizetype n, char16_t* w) { return ConvertInto(p, n, w, r); });
+}
+
+QString ConvertSpaces(QString&& text, TSpaceConversion conversion) {
+    const char16_t r = Replacement(conversion);
+    return ShrinkInPlace(std::move(text), [r](const char16_t* p, qsizetype n, char16_t* w) {
+        return ConvertInto(p, n, w, r);
+    });
 }

@@ -12,3 +12,5 @@ enum class TSpaceConversion {
 // Every run of two or more spaces becomes one replacement character; a single space stays a
 // space, and tabs and all other characters are copied.
 QString ConvertSpaces(QStringView text, TSpaceConversion conversion);
+// The same written over the text itself.
+QString ConvertSpaces(QString&& text, TSpaceConversion conversion);

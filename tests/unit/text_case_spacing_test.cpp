@@ -58,9 +58,19 @@ class ChangeCaseCases : public ::testing::TestWithParam<CaseRow> {};
 
 TEST_P(ChangeCaseCases, ChangesLettersOnly) {
     const QString in = Q(GetParam().in);
-    const QString out = ChangeCase(in, GetParam().change);
+    const QString out = ChangeCase(QStringView(in), GetParam().change);
     EXPECT_EQ(out, Q(GetParam().out));
     EXPECT_EQ(out.size(), in.size());
+    EXPECT_EQ(ChangeCase(QString(in), GetParam().change), Q(GetParam().out))
+        << "over its own buffer";
+}
+
+TEST(ChangeCase, LeavesAStringThatSharesTheTextAlone) {
+    const QString original = QStringLiteral("hello world");
+    QString shared = original;
+    EXPECT_EQ(ChangeCase(std::move(shared), TCaseChange::Capitalize),
+              QStringLiteral("Hello World"));
+    EXPECT_EQ(original, QStringLiteral("hello world"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,7 +160,10 @@ struct SpacesRow {
 class SpacesCases : public ::testing::TestWithParam<SpacesRow> {};
 
 TEST_P(SpacesCases, ReplacesRunsOfSpaces) {
-    EXPECT_EQ(ConvertSpaces(Q(GetParam().in), GetParam().conversion), Q(GetParam().out));
+    const QString in = Q(GetParam().in);
+    EXPECT_EQ(ConvertSpaces(QStringView(in), GetParam().conversion), Q(GetParam().out));
+    EXPECT_EQ(ConvertSpaces(QString(in), GetParam().conversion), Q(GetParam().out))
+        << "over its own buffer";
 }
 
 INSTANTIATE_TEST_SUITE_P(

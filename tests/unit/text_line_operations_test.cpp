@@ -48,7 +48,9 @@ void PrintTo(const Row& row, std::ostream* os) {
 class JoinLinesCases : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(JoinLinesCases, JoinsAsTheRowSays) {
-    EXPECT_EQ(JoinLines(Q(GetParam().in)), Q(GetParam().out));
+    const QString in = Q(GetParam().in);
+    EXPECT_EQ(JoinLines(QStringView(in)), Q(GetParam().out));
+    EXPECT_EQ(JoinLines(QString(in)), Q(GetParam().out)) << "over its own buffer";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,6 +138,14 @@ QString RandomCrLfText(std::mt19937& rng) {
 
 } // namespace
 
+TEST(JoinLines, LeavesAStringThatSharesTheTextAlone) {
+    const QString original = QStringLiteral("one  \r\n  two\r\n");
+    QString shared = original;
+    const QString joined = JoinLines(std::move(shared));
+    EXPECT_EQ(joined, QStringLiteral("one two\r\n"));
+    EXPECT_EQ(original, QStringLiteral("one  \r\n  two\r\n"));
+}
+
 TEST(JoinLines, MatchesTheCharacterScanOnCrLfText) {
     std::mt19937 rng(7);
     for (int round = 0; round < 20000; ++round) {
@@ -168,9 +178,13 @@ struct CompressCase {
 class CompressCases : public ::testing::TestWithParam<CompressCase> {};
 
 TEST_P(CompressCases, HalvesEveryRunOfBreaks) {
-    const TCompressResult r = CompressBreaks(Q(GetParam().in));
+    const QString in = Q(GetParam().in);
+    const TCompressResult r = CompressBreaks(QStringView(in));
     EXPECT_EQ(r.text, Q(GetParam().out));
     EXPECT_EQ(r.removedBreaks, GetParam().removed);
+    const TCompressResult own = CompressBreaks(QString(in));
+    EXPECT_EQ(own.text, Q(GetParam().out)) << "over its own buffer";
+    EXPECT_EQ(own.removedBreaks, GetParam().removed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,7 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
 class TrimBlanksCases : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TrimBlanksCases, RemovesTrailingBlanksOfEveryLine) {
-    EXPECT_EQ(TrimBlanks(Q(GetParam().in)), Q(GetParam().out));
+    const QString in = Q(GetParam().in);
+    EXPECT_EQ(TrimBlanks(QStringView(in)), Q(GetParam().out));
+    EXPECT_EQ(TrimBlanks(QString(in)), Q(GetParam().out)) << "over its own buffer";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,7 +287,10 @@ TEST(IndentBlock, StepIsOneToNinetyNineSpaces) {
 class UnindentCases : public ::testing::TestWithParam<IndentCase> {};
 
 TEST_P(UnindentCases, RemovesExactlyOneStep) {
-    EXPECT_EQ(UnindentBlock(Q(GetParam().in), GetParam().size), Q(GetParam().out));
+    const QString in = Q(GetParam().in);
+    EXPECT_EQ(UnindentBlock(QStringView(in), GetParam().size), Q(GetParam().out));
+    EXPECT_EQ(UnindentBlock(QString(in), GetParam().size), Q(GetParam().out))
+        << "over its own buffer";
 }
 
 INSTANTIATE_TEST_SUITE_P(
