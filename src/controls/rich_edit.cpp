@@ -1,105 +1,701 @@
-// TPliRichEdit over QsciScintilla.
+// TPliRichEdit over QScintilla: the lean document, change tracking, offsets, keys and tab stops.
+//
+// How changes are tracked. QScintilla's own insert/delete notifications count characters from the
+// start of the document on every edit (its accessibility code), so the modification event mask is
+// only SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE. Those carry no text: a deletion is counted
+// while its bytes are still there, an insertion when the next notification arrives or the
+// change completes (then the inserted bytes are in the buffer). Completing a change runs the
+// change notification (OnEdited, OnChange, the text limit) outside Scintilla's notification, at
+// the end of each operation and key or mouse event, and from a 0 ms timer for anything else.
 #include "controls/rich_edit.h"
+
+#include "controls/text_file_loader.h"
+#include "framework/errors.h"
+#include "framework/progress_window.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QResizeEvent>
+#include <QTextDocumentFragment>
+#include <Qsci/qsciprinter.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace {
-// Qt creates an accessible object for every shown editor; QScintilla's counts characters from
+
+using SB = QsciScintillaBase;
+
+constexpr int kModEvents = SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE;
+
+// Qt creates an accessible object for every shown widget; QScintilla's counts characters from
 // the start of the document on each caret move. A plain accessible widget avoids that cost.
-QAccessibleInterface* plainEditorAccessible(const QString& key, QObject* object) {
-    if (key == QLatin1String("QsciScintillaBase") || key == QLatin1String("QsciScintilla")) {
-        if (auto* w = qobject_cast<QWidget*>(object))
-            return new QAccessibleWidget(w, QAccessible::EditableText);
-    }
+// Factories are asked most-derived class first, so this one answers before QScintilla's.
+QAccessibleInterface* PlainEditorAccessible(const QString&, QObject* object) {
+    if (auto* editor = qobject_cast<TPliRichEdit*>(object))
+        return new QAccessibleWidget(editor, QAccessible::EditableText);
     return nullptr;
 }
+
+// Line breaks of a text as CR LF (a lone CR or LF becomes CR LF).
+QString WithCrLf(const QString& text) {
+    const qsizetype n = text.size();
+    const QChar* p = text.constData();
+    bool clean = true;
+    for (qsizetype i = 0; i < n && clean; ++i) {
+        if (p[i] == u'\n' && (i == 0 || p[i - 1] != u'\r')) clean = false;
+        if (p[i] == u'\r' && (i + 1 == n || p[i + 1] != u'\n')) clean = false;
+    }
+    if (clean) return text;
+    QString out;
+    out.reserve(n + n / 16 + 2);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == u'\r') {
+            out += u"\r\n";
+            if (i + 1 < n && p[i + 1] == u'\n') ++i;
+        } else if (p[i] == u'\n') {
+            out += u"\r\n";
+        } else {
+            out += p[i];
+        }
+    }
+    return out;
+}
+
+// The plain text of clipboard or drag data: its text, else the text of its HTML; null if none.
+QString PlainTextOf(const QMimeData* data) {
+    if (!data) return {};
+    if (data->hasText()) return data->text();
+    if (data->hasHtml()) return QTextDocumentFragment::fromHtml(data->html()).toPlainText();
+    return {};
+}
+
+bool HasPlainText(const QMimeData* data) {
+    return data && (data->hasText() || data->hasHtml());
+}
+
+// The hourglass for the lifetime of the object.
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+struct TKeyBinding {
+    int key;
+    int modifiers;
+    int command;
+};
+
+// The keys Scintilla handles itself; everything else is the adapter's or the window's. Scintilla
+// defaults such as Ctrl+D (duplicate line), Tab indenting a selection or its multi-level undo are
+// deliberately absent.
+constexpr TKeyBinding kBindings[] = {
+    {SB::SCK_DOWN, 0, SB::SCI_LINEDOWN},
+    {SB::SCK_DOWN, SB::SCMOD_SHIFT, SB::SCI_LINEDOWNEXTEND},
+    {SB::SCK_DOWN, SB::SCMOD_CTRL, SB::SCI_LINESCROLLDOWN},
+    {SB::SCK_UP, 0, SB::SCI_LINEUP},
+    {SB::SCK_UP, SB::SCMOD_SHIFT, SB::SCI_LINEUPEXTEND},
+    {SB::SCK_UP, SB::SCMOD_CTRL, SB::SCI_LINESCROLLUP},
+    {SB::SCK_LEFT, 0, SB::SCI_CHARLEFT},
+    {SB::SCK_LEFT, SB::SCMOD_SHIFT, SB::SCI_CHARLEFTEXTEND},
+    {SB::SCK_LEFT, SB::SCMOD_CTRL, SB::SCI_WORDLEFT},
+    {SB::SCK_LEFT, SB::SCMOD_CTRL | SB::SCMOD_SHIFT, SB::SCI_WORDLEFTEXTEND},
+    {SB::SCK_RIGHT, 0, SB::SCI_CHARRIGHT},
+    {SB::SCK_RIGHT, SB::SCMOD_SHIFT, SB::SCI_CHARRIGHTEXTEND},
+    {SB::SCK_RIGHT, SB::SCMOD_CTRL, SB::SCI_WORDRIGHT},
+    {SB::SCK_RIGHT, SB::SCMOD_CTRL | SB::SCMOD_SHIFT, SB::SCI_WORDRIGHTEXTEND},
+    {SB::SCK_HOME, 0, SB::SCI_HOMEDISPLAY},
+    {SB::SCK_HOME, SB::SCMOD_SHIFT, SB::SCI_HOMEDISPLAYEXTEND},
+    {SB::SCK_HOME, SB::SCMOD_CTRL, SB::SCI_DOCUMENTSTART},
+    {SB::SCK_HOME, SB::SCMOD_CTRL | SB::SCMOD_SHIFT, SB::SCI_DOCUMENTSTARTEXTEND},
+    {SB::SCK_END, 0, SB::SCI_LINEENDDISPLAY},
+    {SB::SCK_END, SB::SCMOD_SHIFT, SB::SCI_LINEENDDISPLAYEXTEND},
+    {SB::SCK_END, SB::SCMOD_CTRL, SB::SCI_DOCUMENTEND},
+    {SB::SCK_END, SB::SCMOD_CTRL | SB::SCMOD_SHIFT, SB::SCI_DOCUMENTENDEXTEND},
+    {SB::SCK_PRIOR, 0, SB::SCI_PAGEUP},
+    {SB::SCK_PRIOR, SB::SCMOD_SHIFT, SB::SCI_PAGEUPEXTEND},
+    {SB::SCK_NEXT, 0, SB::SCI_PAGEDOWN},
+    {SB::SCK_NEXT, SB::SCMOD_SHIFT, SB::SCI_PAGEDOWNEXTEND},
+    {SB::SCK_DELETE, 0, SB::SCI_CLEAR},
+    {SB::SCK_DELETE, SB::SCMOD_CTRL, SB::SCI_DELWORDRIGHT},
+    {SB::SCK_DELETE, SB::SCMOD_CTRL | SB::SCMOD_SHIFT, SB::SCI_DELLINERIGHT},
+    {SB::SCK_BACK, 0, SB::SCI_DELETEBACK},
+    {SB::SCK_BACK, SB::SCMOD_SHIFT, SB::SCI_DELETEBACK},
+    {SB::SCK_BACK, SB::SCMOD_CTRL, SB::SCI_DELWORDLEFT},
+    {SB::SCK_BACK, SB::SCMOD_CTRL | SB::SCMOD_SHIFT, SB::SCI_DELLINELEFT},
+    {SB::SCK_RETURN, 0, SB::SCI_NEWLINE},
+    {SB::SCK_RETURN, SB::SCMOD_SHIFT, SB::SCI_NEWLINE},
+};
+
+// Qt keys that reach Scintilla's bindings above.
+bool IsBoundKey(int key) {
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Qt::KeyboardModifiers KeyModifiers(const QKeyEvent* event) {
+    return event->modifiers() &
+           (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+// Text a key types: printable characters only, and no Ctrl or Alt unless both (AltGr).
+bool IsTypedText(const QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (c.unicode() < 32 || c.unicode() == 127) return false;
+    const Qt::KeyboardModifiers mods = KeyModifiers(event);
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    if (mods & Qt::MetaModifier) return false;
+    return ctrl == alt;
+}
+
 } // namespace
 
-TPliRichEdit::TPliRichEdit(QWidget* parent) : QsciScintilla(parent) {
+// Receives a streamed load: appends with notifications off and counts the offsets as it goes.
+class TPliRichEdit::TEditorSink : public TTextSink {
+public:
+    explicit TEditorSink(TPliRichEdit& editor) : editor_(editor) {}
+
+    void Reserve(qint64 bytes) override {
+        editor_.Sci(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
+    }
+    void Append(const char* utf8, qsizetype n) override {
+        // The document stays read-only between chunks: the progress window lets events run.
+        editor_.Sci(SCI_SETREADONLY, 0);
+        editor_.SciText(SCI_APPENDTEXT, n, utf8);
+        editor_.Sci(SCI_SETREADONLY, 1);
+        editor_.index_.Append(utf8, n);
+    }
+    void Restart() override { editor_.BeginFill(0); }
+
+private:
+    TPliRichEdit& editor_;
+};
+
+// The progress window of a large load: "Loading "name" ..." over the file's size.
+class TPliRichEdit::TProgressWindowHook : public TLoadProgress {
+public:
+    TProgressWindowHook(const QString& name, qint64 size, QWidget* owner) {
+        if (size <= ProgressThreshold) return;
+        // The gauge counts in int: count kilobytes for files above 1 GiB.
+        shift_ = size > (qint64(1) << 30) ? 10 : 0;
+        ShowProgress(QString(), QStringLiteral("Loading \"") + name + QStringLiteral("\" ..."), 0,
+                     int(size >> shift_), owner);
+        shown_ = true;
+    }
+    ~TProgressWindowHook() override {
+        if (shown_) CloseProgress();
+    }
+    TProgressWindowHook(const TProgressWindowHook&) = delete;
+    TProgressWindowHook& operator=(const TProgressWindowHook&) = delete;
+
+    void Advance(qint64 bytesRead, bool atEnd) override {
+        if (!shown_) return;
+        if (atEnd)
+            FinishProgress();
+        else
+            StepProgress(int(bytesRead >> shift_));
+    }
+    bool Cancelled() override { return shown_ && ProgressCancelled(); }
+
+private:
+    bool shown_ = false;
+    int shift_ = 0;
+};
+
+// Lifts read-only around the adapter's own edits (Scintilla blocks those too).
+class TPliRichEdit::TWritable {
+public:
+    explicit TWritable(TPliRichEdit& editor) : editor_(editor) {
+        if (editor_.readOnly_) editor_.Sci(SCI_SETREADONLY, 0);
+    }
+    ~TWritable() {
+        if (editor_.readOnly_) editor_.Sci(SCI_SETREADONLY, 1);
+    }
+    TWritable(const TWritable&) = delete;
+    TWritable& operator=(const TWritable&) = delete;
+
+private:
+    TPliRichEdit& editor_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+TPliRichEdit::TPliRichEdit(QWidget* parent)
+    : QsciScintilla(parent),
+      index_([this](qsizetype from, qsizetype length) { return Bytes(from, length); }) {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(plainEditorAccessible);
+        QAccessible::installFactory(PlainEditorAccessible);
         return true;
     }();
     (void)factoryInstalled;
-    setUtf8(true);
-    setEolMode(EolWindows);
-    setMarginWidth(1, 0);
-    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
-    SendScintilla(SCI_SETSCROLLWIDTH, 1);
-    connect(this, &QsciScintilla::textChanged, this, &TPliRichEdit::textWasChanged);
-    connect(this, &QsciScintilla::cursorPositionChanged, this, [this] { DoCursorMove(); });
+
+    // QsciScintilla's caret handler counts the caret's column character by character.
+    QObject::disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
+    QObject::disconnect(this, SIGNAL(SCN_CHARADDED(int)), this, SLOT(handleCharAdded(int)));
+    setAutoCompletionSource(AcsNone);
+    setCallTipsStyle(CallTipsNone);
+
+    fontColor_ = palette().color(QPalette::Active, QPalette::Text);
+    paperColor_ = palette().color(QPalette::Active, QPalette::Base);
+
+    completion_.setSingleShot(true);
+    completion_.setInterval(0);
+    connect(&completion_, &QTimer::timeout, this, &TPliRichEdit::CompleteChange);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                DocumentModified(position, type, length);
+            });
+    // Painting reports caret moves that no event of ours saw; complete them outside the paint.
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        if (!completion_.isActive()) completion_.start();
+    });
+
+    SetupView();
+    BeginFill(0);
+    FinishFill(false);
 }
 
+// QsciScintilla keeps a handle on the document it created first; it is never used again after
+// the document is replaced (its destructor only drops its own bookkeeping).
 TPliRichEdit::~TPliRichEdit() = default;
 
-QString TPliRichEdit::Text() const {
-    return text();
+void TPliRichEdit::SetupView() {
+    Sci(SCI_SETMODEVENTMASK, kModEvents);
+    for (int margin = 0; margin < 5; ++margin)
+        Sci(SCI_SETMARGINWIDTHN, margin, 0L);
+    Sci(SCI_SETMARGINLEFT, 0, long(LeftMargin));
+    Sci(SCI_SETMARGINRIGHT, 0, 0L);
+    Sci(SCI_SETSCROLLWIDTHTRACKING, 1);
+    Sci(SCI_SETSCROLLWIDTH, 1);
+    Sci(SCI_USEPOPUP, SC_POPUP_NEVER);
+    Sci(SCI_SETWRAPMODE, SC_WRAP_NONE);
+    Sci(SCI_SETMULTIPLESELECTION, 0);
+    Sci(SCI_SETRECTANGULARSELECTIONMODIFIER, SCMOD_SUPER);
+    Sci(SCI_SETPASTECONVERTENDINGS, 1);
+    Sci(SCI_CLEARALLCMDKEYS);
+    for (const TKeyBinding& b : kBindings)
+        Sci(SCI_ASSIGNCMDKEY, static_cast<unsigned long>(b.key + (b.modifiers << 16)),
+            long(b.command));
+    ApplyStyles();
 }
 
-void TPliRichEdit::SetText(const QString& text) {
-    const bool ro = isReadOnly();
-    setReadOnly(false);
-    setText(text);
-    setReadOnly(ro);
+// Settings Scintilla keeps per document: set again on every new document.
+void TPliRichEdit::SetupDocument() {
+    Sci(SCI_SETCODEPAGE, SC_CP_UTF8);
+    Sci(SCI_SETEOLMODE, SC_EOL_CRLF);
+    Sci(SCI_SETUSETABS, 1);
+    UpdateDefaultTabWidth();
+}
+
+void TPliRichEdit::BeginFill(qint64 bytes) {
+    // A document without style bytes: a plain-text editor never styles, and it saves a byte per
+    // character. Replacing the document also frees the memory of the previous one.
+    const long doc = Sci(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
+                         long(SC_DOCUMENTOPTION_STYLES_NONE));
+    Sci(SCI_SETDOCPOINTER, 0, doc);
+    Sci(SCI_RELEASEDOCUMENT, 0, doc);
+    SetupDocument();
+    filling_ = true;
+    Sci(SCI_SETMODEVENTMASK, 0);
+    Sci(SCI_SETUNDOCOLLECTION, 0);
+    Sci(SCI_SETREADONLY, 1);
+    index_.Clear();
+    editPending_ = false;
+    lastWasUndo_ = false;
+    lastAnchor_ = lastCaret_ = -1; // the next check reports the caret of the new text
+}
+
+void TPliRichEdit::FinishFill(bool markModified) {
+    Sci(SCI_EMPTYUNDOBUFFER);
+    Sci(SCI_SETUNDOCOLLECTION, 1);
+    Sci(SCI_SETSAVEPOINT);
+    Sci(SCI_SETREADONLY, readOnly_ ? 1 : 0);
+    Sci(SCI_SETMODEVENTMASK, kModEvents);
+    filling_ = false;
+    const qsizetype length = Sci(SCI_GETLENGTH);
+    if (index_.Bytes() != length) index_.Rebuild(length);
+    ApplyStopsToDocument();
+    if (markModified) modified_ = true;
+}
+
+void TPliRichEdit::ApplyStyles() {
+    const QFont f = font();
+    double points = f.pointSizeF();
+    if (points <= 0) points = f.pixelSize() * 72.0 / std::max(1, logicalDpiY());
+    const QByteArray family = f.family().toLatin1();
+    SciText(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
+    Sci(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, long(points * int(SC_FONT_SIZE_MULTIPLIER)));
+    Sci(SCI_STYLESETWEIGHT, STYLE_DEFAULT, long(-f.weight())); // QScintilla: Qt weight
+    Sci(SCI_STYLESETITALIC, STYLE_DEFAULT, long(f.italic()));
+    Sci(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, long(f.underline()));
+    SciColor(SCI_STYLESETFORE, STYLE_DEFAULT, fontColor_);
+    SciColor(SCI_STYLESETBACK, STYLE_DEFAULT, paperColor_);
+    Sci(SCI_STYLECLEARALL);
+    const QPalette pal = palette();
+    SciColor(SCI_SETSELFORE, 1, pal.color(QPalette::Active, QPalette::HighlightedText));
+    SciColor(SCI_SETSELBACK, 1, pal.color(QPalette::Active, QPalette::Highlight));
+    SendScintilla(SCI_SETCARETFORE, fontColor_);
+    UpdateDefaultTabWidth();
+}
+
+// Without tab stops a tab goes to the next half inch, rounded to whole space widths.
+void TPliRichEdit::UpdateDefaultTabWidth() {
+    const long space = SciText(SCI_TEXTWIDTH, STYLE_DEFAULT, " ");
+    const int width = std::max(1, int(std::lround(logicalDpiX() / 2.0 / std::max(1L, space))));
+    Sci(SCI_SETTABWIDTH, width);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change tracking
+
+const char* TPliRichEdit::Bytes(qsizetype from, qsizetype length) const {
+    return reinterpret_cast<const char*>(
+        Sci(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), static_cast<long>(length)));
+}
+
+void TPliRichEdit::DocumentModified(int position, int type, int length) {
+    if (filling_ || !(type & kModEvents)) return;
+    SettleEdit();
+    editPending_ = true;
+    editPos_ = position;
+    if (type & SC_MOD_BEFOREINSERT) {
+        editLength_ = length;
+    } else {
+        index_.Removing(position, length); // the bytes are still there
+        editLength_ = 0;
+    }
+    modified_ = true;
+    if (!changeLock_) notifyPending_ = true;
+    if (!inUndo_) lastWasUndo_ = false;
+    if (!completion_.isActive()) completion_.start();
+}
+
+// Counts a pending insertion and gives the lines an edit touched the tab stops.
+void TPliRichEdit::SettleEdit() const {
+    if (!editPending_) return;
+    editPending_ = false;
+    if (editLength_ > 0) index_.Inserted(editPos_, editLength_);
+    if (tabPixels_.empty()) return;
+    const qsizetype first = Sci(SCI_LINEFROMPOSITION, editPos_);
+    const qsizetype last = Sci(SCI_LINEFROMPOSITION, editPos_ + editLength_);
+    if (ApplyStopsToLines(first, last)) InvalidateLayouts();
+}
+
+// Scintilla may have laid out a new line before it got its stops, and keeps a cached layout
+// whose text has not changed: drop the cached layouts (changing the cache level does that,
+// without the full rewrap a style change would start).
+void TPliRichEdit::InvalidateLayouts() const {
+    const long level = Sci(SCI_GETLAYOUTCACHE);
+    Sci(SCI_SETLAYOUTCACHE, level == SC_CACHE_NONE ? SC_CACHE_CARET : SC_CACHE_NONE);
+    Sci(SCI_SETLAYOUTCACHE, level);
+}
+
+void TPliRichEdit::CompleteChange() {
+    if (filling_) return;
+    SettleEdit();
+    const qsizetype length = Sci(SCI_GETLENGTH);
+    if (index_.Bytes() != length) index_.Rebuild(length); // an edit we did not see
+    if (completing_) return;
+    completing_ = true;
+    struct TReset {
+        bool& flag;
+        ~TReset() { flag = false; }
+    } reset{completing_};
+    while (notifyPending_) {
+        notifyPending_ = false;
+        Change();
+        SettleEdit();
+    }
+    CheckCursorMove();
+}
+
+void TPliRichEdit::Change() {
+    if (changeLock_) return;
+    if (!loading_) DoEdited();
+    Q_EMIT OnChange(this);
+    GrowLimit();
+}
+
+void TPliRichEdit::CheckCursorMove() {
+    const qsizetype anchor = Sci(SCI_GETANCHOR);
+    const qsizetype caret = Sci(SCI_GETCURRENTPOS);
+    if (anchor == lastAnchor_ && caret == lastCaret_) return;
+    lastAnchor_ = anchor;
+    lastCaret_ = caret;
+    DoCursorMove();
+}
+
+void TPliRichEdit::DoEdited() {
+    Q_EMIT OnEdited(this);
+}
+
+void TPliRichEdit::DoCursorMove() {
+    Q_EMIT OnCursorMove(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text and offsets
+
+qsizetype TPliRichEdit::PositionOfOffset(qsizetype offset) const {
+    SettleEdit();
+    return index_.ToPosition(offset);
+}
+
+qsizetype TPliRichEdit::OffsetOfPosition(qsizetype position) const {
+    SettleEdit();
+    return index_.ToOffset(position);
+}
+
+QString TPliRichEdit::Text() const {
+    const qsizetype length = Sci(SCI_GETLENGTH);
+    if (length == 0) return QString();
+    const char* p = reinterpret_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(p, length);
 }
 
 int TPliRichEdit::TextLength() const {
-    return int(text().size());
+    SettleEdit();
+    return int(std::min<qsizetype>(index_.Units(), INT_MAX));
 }
 
-void TPliRichEdit::SetModified(bool value) {
-    modified_ = value;
-    setModified(value);
+QString TPliRichEdit::TextRange(int start, int length) const {
+    const qsizetype total = TextLength();
+    const qsizetype from = std::clamp<qsizetype>(start, 0, total);
+    const qsizetype to = std::clamp<qsizetype>(qsizetype(start) + length, from, total);
+    const qsizetype a = PositionOfOffset(from);
+    const qsizetype b = PositionOfOffset(to);
+    if (b <= a) return QString();
+    return QString::fromUtf8(Bytes(a, b - a), b - a);
 }
+
+void TPliRichEdit::SetText(const QString& text) {
+    if (filling_) return;
+    CompleteChange();
+    const QByteArray utf8 = text.toUtf8();
+    if (loading_) {
+        BeginFill(utf8.size());
+        Sci(SCI_SETREADONLY, 0);
+        SciText(SCI_APPENDTEXT, utf8.size(), utf8.constData());
+        index_.Append(utf8.constData(), utf8.size());
+        FinishFill(true);
+        Change();
+        CheckCursorMove();
+        return;
+    }
+    {
+        TWritable writable(*this);
+        Sci(SCI_SETTARGETRANGE, 0, Sci(SCI_GETLENGTH));
+        SciText(SCI_REPLACETARGET, utf8.size(), utf8.constData());
+        Sci(SCI_GOTOPOS, 0);
+    }
+    CompleteChange();
+}
+
+void TPliRichEdit::SetReadOnly(bool value) {
+    readOnly_ = value;
+    if (!filling_) Sci(SCI_SETREADONLY, value ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
 
 void TPliRichEdit::GetSel(int& start, int& length) const {
-    start = SelStart();
-    length = SelLength();
+    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
+    const qsizetype b = Sci(SCI_GETSELECTIONEND);
+    const qsizetype s = OffsetOfPosition(a);
+    start = int(s);
+    length = int(OffsetOfPosition(b) - s);
 }
 
 void TPliRichEdit::SetSel(int start, int length) {
-    const QString t = text();
-    auto toPos = [&](int offset) {
-        offset = qBound(0, offset, int(t.size()));
-        return int(t.left(offset).toUtf8().size());
-    };
-    SendScintilla(SCI_SETSEL, toPos(start), toPos(start + length));
+    CompleteChange();
+    const qsizetype total = TextLength();
+    const qsizetype anchor = std::clamp<qsizetype>(start, 0, total);
+    const qsizetype caret = std::clamp<qsizetype>(qsizetype(start) + length, 0, total);
+    Sci(SCI_SETSEL, static_cast<unsigned long>(PositionOfOffset(anchor)),
+        long(PositionOfOffset(caret)));
+    CheckCursorMove();
 }
 
 int TPliRichEdit::SelStart() const {
-    const long pos = SendScintilla(SCI_GETSELECTIONSTART);
-    return int(QString::fromUtf8(text().toUtf8().left(pos)).size());
+    return int(OffsetOfPosition(Sci(SCI_GETSELECTIONSTART)));
 }
 
 int TPliRichEdit::SelLength() const {
-    return int(selectedText().size());
+    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
+    const qsizetype b = Sci(SCI_GETSELECTIONEND);
+    if (a == b) return 0;
+    return int(OffsetOfPosition(b) - OffsetOfPosition(a));
 }
 
 QString TPliRichEdit::SelText() const {
-    return selectedText();
+    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
+    const qsizetype b = Sci(SCI_GETSELECTIONEND);
+    if (b <= a) return QString();
+    return QString::fromUtf8(Bytes(a, b - a), b - a);
 }
 
-void TPliRichEdit::SetSelText(const QString& text) {
-    replaceSelectedText(text);
+void TPliRichEdit::ReplaceSelectionBytes(const QByteArray& utf8, bool canUndo) {
+    TWritable writable(*this);
+    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
+    const qsizetype b = Sci(SCI_GETSELECTIONEND);
+    if (!canUndo) Sci(SCI_SETUNDOCOLLECTION, 0);
+    Sci(SCI_BEGINUNDOACTION);
+    // Through the target, not SCI_REPLACESEL, so a NUL character is inserted like any other.
+    Sci(SCI_SETTARGETRANGE, static_cast<unsigned long>(a), long(b));
+    SciText(SCI_REPLACETARGET, utf8.size(), utf8.constData());
+    Sci(SCI_ENDUNDOACTION);
+    Sci(SCI_GOTOPOS, static_cast<unsigned long>(a + utf8.size()));
+    if (!canUndo) {
+        Sci(SCI_SETUNDOCOLLECTION, 1);
+        Sci(SCI_EMPTYUNDOBUFFER); // its positions no longer fit the text
+        lastWasUndo_ = false;
+    }
+}
+
+void TPliRichEdit::SetSelText(const QString& text, bool canUndo) {
+    if (filling_) return;
+    CompleteChange();
+    ReplaceSelectionBytes(text.toUtf8(), canUndo);
+    CompleteChange();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+// A hidden editor has not laid out its viewport: give it the size it will have.
+void TPliRichEdit::PrepareDisplayLines() const {
+    if (isVisible()) return;
+    auto* self = const_cast<TPliRichEdit*>(this);
+    self->ensurePolished();
+    const QSize size = self->maximumViewportSize();
+    if (viewport()->size() != size) {
+        viewport()->resize(size);
+        QResizeEvent event(size, size);
+        QApplication::sendEvent(viewport(), &event);
+    }
+}
+
+qsizetype TPliRichEdit::DisplayLineOfPosition(qsizetype pos) const {
+    const qsizetype docLine = Sci(SCI_LINEFROMPOSITION, pos);
+    const qsizetype visible = Sci(SCI_VISIBLEFROMDOCLINE, docLine);
+    const qsizetype start = Sci(SCI_POSITIONFROMLINE, docLine);
+    if (pos == start) return visible;
+    const long height = std::max(1L, Sci(SCI_TEXTHEIGHT, docLine));
+    const long y0 = Sci(SCI_POINTYFROMPOSITION, 0, long(start));
+    const long y = Sci(SCI_POINTYFROMPOSITION, 0, long(pos));
+    return visible + std::max(0L, (y - y0) / height);
+}
+
+qsizetype TPliRichEdit::PositionOfDisplayLine(qsizetype line) const {
+    const qsizetype docLine = Sci(SCI_DOCLINEFROMVISIBLE, line);
+    const qsizetype start = Sci(SCI_POSITIONFROMLINE, docLine);
+    const qsizetype sub = line - Sci(SCI_VISIBLEFROMDOCLINE, docLine);
+    if (sub <= 0) return start;
+    const long height = std::max(1L, Sci(SCI_TEXTHEIGHT, docLine));
+    const long y0 = Sci(SCI_POINTYFROMPOSITION, 0, long(start));
+    // Far left of the text area: the start of that display line, also when scrolled sideways.
+    const long x = -1000000;
+    const qsizetype pos = Sci(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x),
+                              long(y0 + sub * height + height / 2));
+    const qsizetype end = Sci(SCI_GETLINEENDPOSITION, docLine);
+    return std::clamp(pos, start, end);
+}
+
+int TPliRichEdit::LineCount() const {
+    const qsizetype lines = Sci(SCI_GETLINECOUNT);
+    if (!wordWrap_) return int(lines);
+    PrepareDisplayLines();
+    return int(Sci(SCI_VISIBLEFROMDOCLINE, lines - 1) + Sci(SCI_WRAPCOUNT, lines - 1));
+}
+
+int TPliRichEdit::LineFromChar(int offset) const {
+    const qsizetype pos = PositionOfOffset(std::max(0, offset));
+    if (!wordWrap_) return int(Sci(SCI_LINEFROMPOSITION, pos));
+    PrepareDisplayLines();
+    return int(DisplayLineOfPosition(pos));
+}
+
+int TPliRichEdit::LineIndex(int line) const {
+    if (line <= 0) return 0;
+    if (line >= LineCount()) return TextLength();
+    const qsizetype pos =
+        wordWrap_ ? PositionOfDisplayLine(line) : qsizetype(Sci(SCI_POSITIONFROMLINE, line));
+    return int(OffsetOfPosition(pos));
+}
+
+int TPliRichEdit::LineLength(int line) const {
+    if (line < 0 || line >= LineCount()) return 0;
+    return int(LineText(line).size());
+}
+
+QString TPliRichEdit::LineText(int line) const {
+    if (line < 0 || line >= LineCount()) return QString();
+    qsizetype start, end;
+    if (!wordWrap_) {
+        start = Sci(SCI_POSITIONFROMLINE, line);
+        end = Sci(SCI_GETLINEENDPOSITION, line);
+    } else {
+        start = PositionOfDisplayLine(line);
+        const qsizetype docLine = Sci(SCI_LINEFROMPOSITION, start);
+        end = Sci(SCI_GETLINEENDPOSITION, docLine);
+        if (line + 1 < LineCount()) end = std::min(end, PositionOfDisplayLine(line + 1));
+    }
+    if (end <= start) return QString();
+    return QString::fromUtf8(Bytes(start, end - start), end - start);
 }
 
 int TPliRichEdit::CaretLine() const {
-    int line = 0, index = 0;
-    getCursorPosition(&line, &index);
-    return line + 1;
+    return LineFromChar(SelStart()) + 1;
 }
 
 void TPliRichEdit::GetCaretPos(int& line, int& column) const {
-    int l = 0, index = 0;
-    getCursorPosition(&l, &index);
+    const int start = SelStart();
+    const int l = LineFromChar(start);
     line = l + 1;
-    column = index + 1;
+    column = start - LineIndex(l) + 1;
 }
 
 void TPliRichEdit::SetCaretPos(int line, int column) {
-    setCursorPosition(line - 1, column - 1);
+    SetSel(LineIndex(line - 1) + column - 1, 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Modes and the change lock
 
 void TPliRichEdit::SetOverwriteMode(bool value) {
     if (overwriteMode_ == value) return;
@@ -115,33 +711,539 @@ void TPliRichEdit::SetLoading(bool value) {
 
 void TPliRichEdit::SetUpdating(bool value) {
     if (changeLock_ == value) return;
+    CompleteChange(); // what happened before belongs to no update
     changeLock_ = value;
     setUpdatesEnabled(!value);
-    if (!value) textWasChanged();
+    if (value) return;
+    CompleteChange();
+    Change();
 }
 
 void TPliRichEdit::ChangeWordWrap(bool value) {
-    setWrapMode(value ? WrapWord : WrapNone);
+    if (value == wordWrap_) return;
+    CompleteChange();
+    const bool wasModified = modified_;
+    const bool lock = changeLock_;
+    changeLock_ = true;
+    wordWrap_ = value;
+    Sci(SCI_SETWRAPMODE, value ? SC_WRAP_WORD : SC_WRAP_NONE);
+    Sci(SCI_SETHSCROLLBAR, value ? 0 : 1);
+    Sci(SCI_SCROLLCARET);
+    changeLock_ = lock;
+    DoCursorMove();
+    modified_ = wasModified;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Undo, clearing and the clipboard
 
 void TPliRichEdit::ClearUndo() {
     if (!modified_) return;
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SetModified(false);
+    SettleEdit();
+    Sci(SCI_EMPTYUNDOBUFFER);
+    modified_ = false;
+    lastWasUndo_ = false;
 }
 
-void TPliRichEdit::DoEdited() {
-    Q_EMIT OnEdited(this);
-}
-void TPliRichEdit::DoCursorMove() {
-    Q_EMIT OnCursorMove(this);
+bool TPliRichEdit::CanUndo() const {
+    if (readOnly_) return false;
+    return Sci(SCI_CANUNDO) || (lastWasUndo_ && Sci(SCI_CANREDO));
 }
 
-void TPliRichEdit::textWasChanged() {
-    if (changeLock_) return;
-    if (!loading_) {
-        modified_ = true;
-        DoEdited();
+bool TPliRichEdit::CanClear() const {
+    return !readOnly_ && Sci(SCI_GETLENGTH) > 0;
+}
+
+bool TPliRichEdit::CanCut() const {
+    return !readOnly_ && Sci(SCI_GETSELECTIONEND) > Sci(SCI_GETSELECTIONSTART);
+}
+
+bool TPliRichEdit::CanPaste() const {
+    return !readOnly_ && HasPlainText(QApplication::clipboard()->mimeData());
+}
+
+void TPliRichEdit::Undo() {
+    if (filling_ || !CanUndo()) return;
+    CompleteChange();
+    const bool lock = changeLock_;
+    const bool restore = lastWasUndo_ && Sci(SCI_CANREDO);
+    changeLock_ = true;
+    inUndo_ = true;
+    {
+        TWritable writable(*this);
+        Sci(restore ? SCI_REDO : SCI_UNDO);
     }
-    Q_EMIT OnChange(this);
+    SettleEdit();
+    inUndo_ = false;
+    changeLock_ = lock;
+    lastWasUndo_ = !restore;
+    modified_ = true;
+    CompleteChange();
+    Change();
+}
+
+void TPliRichEdit::ClearAll() {
+    if (filling_ || !CanClear()) return;
+    CompleteChange();
+    if (loading_) { // nothing to undo while a text is being loaded: start a fresh document
+        BeginFill(0);
+        FinishFill(false);
+        modified_ = false;
+        Change();
+        CheckCursorMove();
+        return;
+    }
+    Sci(SCI_CLEARALL);
+    CompleteChange();
+}
+
+void TPliRichEdit::CutToClipboard() {
+    if (filling_ || !CanCut()) return;
+    CompleteChange();
+    Sci(SCI_CUT);
+    CompleteChange();
+}
+
+void TPliRichEdit::CopyToClipboard() {
+    if (Sci(SCI_GETSELECTIONEND) > Sci(SCI_GETSELECTIONSTART)) Sci(SCI_COPY);
+}
+
+void TPliRichEdit::PasteFromClipboard() {
+    if (filling_ || readOnly_) return;
+    const QString plain = PlainTextOf(QApplication::clipboard()->mimeData());
+    if (plain.isNull()) return;
+    const QString text = WithCrLf(plain);
+    GrowLimit(int(std::min<qsizetype>(text.size(), INT_MAX / 2)));
+    SetSelText(text);
+}
+
+void TPliRichEdit::ClearSelection() {
+    if (filling_ || !CanCut()) return;
+    SetSelText(QString());
+}
+
+void TPliRichEdit::SelectAll() {
+    Sci(SCI_SELECTALL);
+    CheckCursorMove();
+}
+
+void TPliRichEdit::GrowLimit(int extra) {
+    const qint64 length = qint64(TextLength()) + extra;
+    if (textLimit_ < length + LimitMargin)
+        textLimit_ = int(std::min<qint64>(length + LimitIncrement, INT_MAX));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tab stops
+
+void TPliRichEdit::SetTabSettings(const QString& settings) {
+    if (tabList_.FormatSettings() == settings) return;
+    tabList_.ParseSettings(settings);
+    ApplyTabStops();
+}
+
+void TPliRichEdit::SetTabUnits(TLengthUnits units) {
+    if (units != tabList_.Units()) tabList_.SetUnits(units);
+}
+
+void TPliRichEdit::ApplyTabStops() {
+    tabList_.Convert(this, font(), ttPoints);
+    SetTabStops(tabList_.DeviceCount(), tabList_.DeviceStops());
+}
+
+void TPliRichEdit::SetTabStops(int count, const int* stops) {
+    if (filling_) return;
+    CompleteChange();
+    std::vector<int> pixels;
+    const double dpi = logicalDpiX();
+    for (int i = 0; i < count; ++i)
+        pixels.push_back(int(std::lround(stops[i] * dpi / 72.0)));
+    if (pixels == tabPixels_) return;
+    const bool wasModified = modified_;
+    const bool lock = changeLock_;
+    changeLock_ = true;
+    TWaitCursor wait;
+    tabPixels_ = std::move(pixels);
+    ApplyStopsToDocument();
+    UpdateDefaultTabWidth(); // lays the lines out again (and rewraps them) with the new stops
+    changeLock_ = lock;
+    modified_ = wasModified;
+}
+
+// True when the line's stops had to change.
+bool TPliRichEdit::ApplyStopsToLine(qsizetype line) const {
+    long x = 0;
+    bool same = true;
+    for (int px : tabPixels_) {
+        x = Sci(SCI_GETNEXTTABSTOP, line, x);
+        if (x != px) {
+            same = false;
+            break;
+        }
+    }
+    if (same && (tabPixels_.empty() ? Sci(SCI_GETNEXTTABSTOP, line, 0) == 0
+                                    : Sci(SCI_GETNEXTTABSTOP, line, x) == 0))
+        return false;
+    Sci(SCI_CLEARTABSTOPS, line);
+    for (int px : tabPixels_)
+        Sci(SCI_ADDTABSTOP, line, px);
+    return true;
+}
+
+bool TPliRichEdit::ApplyStopsToLines(qsizetype first, qsizetype last) const {
+    bool changed = false;
+    for (qsizetype line = first; line <= last; ++line)
+        changed = ApplyStopsToLine(line) || changed;
+    return changed;
+}
+
+// Stops belong to lines in Scintilla. Every line holding a tab gets them now; a line without a tab
+// gets them when an edit touches it (SettleEdit), so a large text without tabs costs nothing.
+void TPliRichEdit::ApplyStopsToDocument() {
+    const qsizetype length = Sci(SCI_GETLENGTH);
+    if (length == 0) {
+        ApplyStopsToLine(0);
+        return;
+    }
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    const char* text =
+        reinterpret_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    qsizetype from = 0;
+    while (from < length) {
+        const void* hit = std::memchr(text + from, '\t', size_t(length - from));
+        if (!hit) break;
+        const qsizetype line = Sci(
+            SCI_LINEFROMPOSITION, static_cast<unsigned long>(static_cast<const char*>(hit) - text));
+        ApplyStopsToLine(line);
+        from = Sci(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1));
+        if (from <= 0) break; // past the last line
+    }
+    // The caret's line too, where typing a tab is most likely.
+    const qsizetype caretLine = Sci(SCI_LINEFROMPOSITION, Sci(SCI_GETCURRENTPOS));
+    ApplyStopsToLine(caretLine);
+    setUpdatesEnabled(updates);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Appearance
+
+void TPliRichEdit::Initialize() {
+    if (isEnabled()) {
+        savedFontColor_ = QColor();
+    } else {
+        savedFontColor_ = fontColor_;
+        SetFontColor(palette().color(QPalette::Disabled, QPalette::Text));
+    }
+    if (TextLength() > 0) {
+        SetSel(0, 0);
+        ClearUndo();
+    }
+    loading_ = false;
+}
+
+void TPliRichEdit::SetFontColor(const QColor& color) {
+    fontColor_ = color;
+    SciColor(SCI_STYLESETFORE, STYLE_DEFAULT, color);
+    SciColor(SCI_STYLESETFORE, 0, color);
+    SendScintilla(SCI_SETCARETFORE, color);
+}
+
+void TPliRichEdit::SetPaperColor(const QColor& color) {
+    paperColor_ = color;
+    SciColor(SCI_STYLESETBACK, STYLE_DEFAULT, color);
+    SciColor(SCI_STYLESETBACK, 0, color);
+}
+
+void TPliRichEdit::changeEvent(QEvent* event) {
+    QsciScintilla::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+        ApplyStyles();
+        if (tabList_.Count() > 0) ApplyTabStops();
+        break;
+    case QEvent::EnabledChange:
+        if (isEnabled() && savedFontColor_.isValid()) {
+            const QColor saved = savedFontColor_;
+            savedFontColor_ = QColor();
+            fontColor_ = saved;
+        }
+        ApplyStyles(); // QScintilla repaints its own colours on these changes
+        break;
+    case QEvent::PaletteChange:
+        ApplyStyles();
+        break;
+    default:
+        break;
+    }
+}
+
+void TPliRichEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popupMenu_) {
+        event->ignore();
+        return;
+    }
+    popupMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys, mouse and drops
+
+void TPliRichEdit::PrepareOverwrite(const QString&) {
+    if (!overwriteMode_ || readOnly_) return;
+    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
+    if (a != Sci(SCI_GETSELECTIONEND)) return; // a selection is replaced, no more
+    if (a >= Sci(SCI_GETLENGTH)) return;       // at the end the character is added
+    const auto next = static_cast<unsigned char>(Sci(SCI_GETCHARAT, a));
+    if (next < 32) return; // never a tab, a line break or another control character
+    Sci(SCI_SETSEL, static_cast<unsigned long>(a),
+        Sci(SCI_POSITIONAFTER, static_cast<unsigned long>(a)));
+}
+
+bool TPliRichEdit::TypeCharacters(QKeyEvent* event) {
+    if (readOnly_) return true;
+    const QString typed = event->key() == Qt::Key_Tab ? QStringLiteral("\t") : event->text();
+    if (textLimit_ > 0 && TextLength() - SelLength() + typed.size() > textLimit_) {
+        QApplication::beep();
+        return true;
+    }
+    PrepareOverwrite(typed);
+    // Scintilla types what QScintilla calls printable, one undo step per typed run; the rest
+    // (a tab, a character outside the basic plane) goes in as a replacement of the selection.
+    if (typed.at(0).isPrint())
+        QsciScintilla::keyPressEvent(event);
+    else
+        ReplaceSelectionBytes(typed.toUtf8(), true);
+    return true;
+}
+
+bool TPliRichEdit::HandleCommandKey(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = KeyModifiers(event);
+    const int key = event->key();
+    const bool none = mods == Qt::NoModifier;
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool shift = mods == Qt::ShiftModifier;
+    if (key == Qt::Key_Insert) {
+        if (shift)
+            PasteFromClipboard();
+        else if (ctrl)
+            CopyToClipboard();
+        return none || shift || ctrl; // Insert alone toggles on release
+    }
+    if (key == Qt::Key_Delete && shift) {
+        CutToClipboard();
+        return true;
+    }
+    if (key == Qt::Key_Backspace && mods == Qt::AltModifier) {
+        Undo();
+        return true;
+    }
+    if (ctrl) {
+        switch (key) {
+        case Qt::Key_X:
+            CutToClipboard();
+            return true;
+        case Qt::Key_C:
+            CopyToClipboard();
+            return true;
+        case Qt::Key_V:
+            PasteFromClipboard();
+            return true;
+        case Qt::Key_A:
+            SelectAll();
+            return true;
+        case Qt::Key_Z:
+            Undo();
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void TPliRichEdit::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = KeyModifiers(event);
+    const int key = event->key();
+    bool handled = true;
+    if (filling_) {
+        handled = false;
+    } else if (HandleCommandKey(event)) {
+    } else if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (undoWhenEsc_ && modified_)
+            Undo();
+        else
+            handled = false; // the key goes on to the window
+    } else if ((key == Qt::Key_Tab && mods == Qt::NoModifier) || IsTypedText(event)) {
+        TypeCharacters(event);
+    } else if (IsBoundKey(key)) {
+        QsciScintilla::keyPressEvent(event);
+        handled = event->isAccepted();
+    } else {
+        handled = false;
+    }
+    insertKeyDown_ = key == Qt::Key_Insert && mods == Qt::NoModifier;
+    event->setAccepted(handled);
+    CompleteChange();
+}
+
+void TPliRichEdit::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Insert && KeyModifiers(event) == Qt::NoModifier &&
+        !event->isAutoRepeat()) {
+        if (insertKeyDown_) ToggleOverwriteMode();
+        event->accept();
+        return;
+    }
+    QsciScintilla::keyReleaseEvent(event);
+}
+
+void TPliRichEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (filling_ || readOnly_) {
+        event->ignore();
+        return;
+    }
+    if (!event->commitString().isEmpty() && event->preeditString().isEmpty())
+        PrepareOverwrite(event->commitString());
+    QsciScintilla::inputMethodEvent(event);
+    CompleteChange();
+}
+
+void TPliRichEdit::mousePressEvent(QMouseEvent* event) {
+    QsciScintilla::mousePressEvent(event);
+    CompleteChange();
+}
+
+void TPliRichEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QsciScintilla::mouseReleaseEvent(event);
+    CompleteChange();
+}
+
+void TPliRichEdit::mouseMoveEvent(QMouseEvent* event) {
+    QsciScintilla::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton) CompleteChange();
+}
+
+void TPliRichEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    QsciScintilla::mouseDoubleClickEvent(event);
+    CompleteChange();
+}
+
+void TPliRichEdit::dropEvent(QDropEvent* event) {
+    QsciScintilla::dropEvent(event);
+    CompleteChange();
+}
+
+bool TPliRichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return !readOnly_ && HasPlainText(source);
+}
+
+QByteArray TPliRichEdit::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    rectangular = false;
+    return WithCrLf(PlainTextOf(source)).toUtf8();
+}
+
+// Other programs on this platform expect LF breaks on the clipboard; a paste turns them back.
+QMimeData* TPliRichEdit::toMimeData(const QByteArray& text, bool) const {
+    auto* data = new QMimeData; // ownership passes to the caller
+    QString plain = QString::fromUtf8(text);
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    data->setText(plain);
+    return data;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search, loading, printing
+
+bool TPliRichEdit::FindNext(const QString& text, int span, TFindNextOptions options) {
+    if (text.isEmpty() || filling_) return false;
+    CompleteChange();
+    const qsizetype total = TextLength();
+    qsizetype from, to;
+    if (span == -1) {
+        SetSel(0, 0);
+        from = 0;
+        to = total;
+    } else {
+        int start = 0, length = 0;
+        GetSel(start, length);
+        from = qsizetype(start) + length;
+        to = span == 0 ? total : std::min<qsizetype>(total, from + span);
+    }
+    if (from >= to) return false;
+    int flags = 0;
+    if (options.MatchCase) flags |= SCFIND_MATCHCASE;
+    if (options.WholeWord) flags |= SCFIND_WHOLEWORD;
+    const QByteArray utf8 = text.toUtf8();
+    Sci(SCI_SETTARGETRANGE, static_cast<unsigned long>(PositionOfOffset(from)),
+        long(PositionOfOffset(to)));
+    Sci(SCI_SETSEARCHFLAGS, flags);
+    if (SciText(SCI_SEARCHINTARGET, utf8.size(), utf8.constData()) < 0) return false;
+    Sci(SCI_SETSEL, static_cast<unsigned long>(Sci(SCI_GETTARGETSTART)), Sci(SCI_GETTARGETEND));
+    CheckCursorMove();
+    return true;
+}
+
+int TPliRichEdit::LoadFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EProgramError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    return LoadFromDevice(file, fileName);
+}
+
+int TPliRichEdit::LoadFromDevice(QIODevice& device, const QString& displayName) {
+    if (filling_) return 2;
+    TWaitCursor wait;
+    CompleteChange();
+    const qint64 size = device.isSequential() ? 0 : device.size();
+    textLimit_ = int(std::min<qint64>(size + LimitIncrement, INT_MAX));
+    TProgressWindowHook progress(displayName, size, window());
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false); // no painting of a half-loaded text
+    TEditorSink sink(*this);
+    TTextLoadResult result;
+    BeginFill(0);
+    try {
+        result = LoadText(device, size, sink, &progress);
+    } catch (...) {
+        FinishFill(true);
+        setUpdatesEnabled(updates);
+        throw;
+    }
+    FinishFill(true);
+    setUpdatesEnabled(updates);
+    loadedEncoding_ = result.encoding;
+    loadedLfOnly_ = result.lfOnly;
+    Change();
+    CheckCursorMove();
+    return result.outcome == TLoadOutcome::ReadFailed ? 2 : 1;
+}
+
+bool TPliRichEdit::PrintDocument(const QString& title, QPrinter* printer) {
+    CompleteChange();
+    // Screen resolution keeps the pixel tab stops and the screen's layout on paper.
+    QsciPrinter out(QPrinter::ScreenResolution);
+    if (printer) {
+        out.setPrinterName(printer->printerName());
+        out.setOutputFormat(printer->outputFormat());
+        out.setOutputFileName(printer->outputFileName());
+        out.setPageLayout(printer->pageLayout());
+        out.setCopyCount(printer->copyCount());
+        out.setCollateCopies(printer->collateCopies());
+        out.setColorMode(printer->colorMode());
+        out.setDuplex(printer->duplex());
+        out.setFullPage(printer->fullPage());
+    } else {
+        const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+        if (system.isNull()) return false;
+        out.setPrinterName(system.printerName());
+    }
+    out.setDocName(title);
+    out.setWrapMode(WrapWord);
+    out.setMagnification(0);
+    Sci(SCI_SETPRINTCOLOURMODE, SC_PRINT_BLACKONWHITE);
+    const bool printed = out.printRange(this) != 0;
+    Sci(SCI_SETPRINTCOLOURMODE, SC_PRINT_NORMAL);
+    return printed;
 }

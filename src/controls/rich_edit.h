@@ -1,50 +1,176 @@
 // TPliRichEdit: the plain-text editor control under every document, over QScintilla.
-// The only class that talks to QScintilla. Text model: CR LF breaks, offsets in UTF-16 units.
+// The only class that talks to QScintilla. Text model: CR LF breaks; every offset and length counts
+// UTF-16 code units of that text (CR LF is two); lines are display lines under word wrap.
 #pragma once
 
+#include "controls/tab_list.h"
+#include "controls/utf16_index.h"
+#include "platform/text_encoding.h"
+
+#include <QColor>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
+
+#include <vector>
+
+class QIODevice;
+class QPrinter;
+
+// The find dialog's choices that the editor's forward search honours.
+struct TFindNextOptions {
+    bool MatchCase = false;
+    bool WholeWord = false;
+};
 
 class TPliRichEdit : public QsciScintilla {
     Q_OBJECT
 public:
+    // The text limit grows by LimitIncrement characters when less than LimitMargin are left.
+    static constexpr int LimitMargin = 0x2FFF;
+    static constexpr int LimitIncrement = 0xEFFF;
+    // Files above this size load under the progress window.
+    static constexpr qint64 ProgressThreshold = 200000;
+    // Pixels between the left edge and the text.
+    static constexpr int LeftMargin = 4;
+
     explicit TPliRichEdit(QWidget* parent = nullptr);
     ~TPliRichEdit() override;
 
+    // --- Text ---
     QString Text() const;
+    // Replaces the whole text: one undoable step, or, while Loading, a fresh document without
+    // undo (the fast path for loading). The text should use CR LF breaks.
     void SetText(const QString& text);
     int TextLength() const;
+    // Part of the text, clamped to it.
+    QString TextRange(int start, int length) const;
 
     bool Modified() const { return modified_; }
-    void SetModified(bool value);
-    bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool value) { setReadOnly(value); }
+    void SetModified(bool value) { modified_ = value; }
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value);
 
+    // --- Selection (offsets in UTF-16 units of the CR LF text) ---
     void GetSel(int& start, int& length) const;
+    // Selects length units from start (a negative length selects backwards); the caret goes to
+    // start + length and is scrolled into view.
     void SetSel(int start, int length);
     int SelStart() const;
     int SelLength() const;
+    void SetSelStart(int start) { SetSel(start, 0); }
+    void SetSelLength(int length) { SetSel(SelStart(), length); }
     QString SelText() const;
-    void SetSelText(const QString& text);
+    // Replaces the selection (even on a read-only control). canUndo false leaves the edit out of
+    // the undo history, which is then emptied.
+    void SetSelText(const QString& text, bool canUndo = true);
     bool HasSelection() const { return SelLength() > 0; }
+    bool NotAllSelected() const { return SelLength() != TextLength(); }
 
+    // --- Lines: display lines under word wrap, text lines otherwise; counted from 0 ---
+    int LineCount() const;
+    int LineFromChar(int offset) const;
+    // Offset of the first character of a line (the text length past the last line).
+    int LineIndex(int line) const;
+    // Length of a line without its line break.
+    int LineLength(int line) const;
+    QString LineText(int line) const;
+
+    // Line of SelStart, counted from 1.
     int CaretLine() const;
     void GetCaretPos(int& line, int& column) const;
     void SetCaretPos(int line, int column);
 
+    // --- Overwrite mode and keys ---
     bool OverwriteMode() const { return overwriteMode_; }
     virtual void SetOverwriteMode(bool value);
     void ToggleOverwriteMode() { SetOverwriteMode(!overwriteMode_); }
+    bool InsertKeyDown() const { return insertKeyDown_; }
+    bool UndoWhenEsc() const { return undoWhenEsc_; }
+    void SetUndoWhenEsc(bool value) { undoWhenEsc_ = value; }
 
+    // --- Loading and the change lock ---
     bool Loading() const { return loading_; }
     void SetLoading(bool value);
     bool ChangeLock() const { return changeLock_; }
+    // True locks change notifications and repainting; false ends that and runs the change
+    // notification once.
     void SetUpdating(bool value);
 
     void ChangeWordWrap(bool value);
-    bool WordWrap() const { return wrapMode() != WrapNone; }
+    bool WordWrap() const { return wordWrap_; }
 
+    // --- Undo and the clipboard ---
+    // When the text is marked modified: empties the undo history and clears the mark.
     void ClearUndo();
+    // Undoes the last action; a second Undo restores it.
+    virtual void Undo();
+    virtual bool CanUndo() const;
+    virtual bool CanClear() const;
+    virtual bool CanCut() const;
+    virtual bool CanPaste() const;
+    virtual void ClearAll();
+    void CutToClipboard();
+    void CopyToClipboard();
+    // Pastes the clipboard's plain text (line breaks as CR LF), raising the limit first.
+    void PasteFromClipboard();
+    void ClearSelection();
+    void SelectAll();
+
+    int TextLimit() const { return textLimit_; }
+    void SetTextLimit(int limit) { textLimit_ = limit; }
+    // Raises TextLimit to length + extra + LimitIncrement when less than LimitMargin is left.
+    void GrowLimit(int extra = 0);
+
+    // --- Tab stops ---
+    QString TabSettings() const { return tabList_.FormatSettings(); }
+    void SetTabSettings(const QString& settings);
+    TLengthUnits TabUnits() const { return tabList_.Units(); }
+    void SetTabUnits(TLengthUnits units);
+    const TTabList& TabList() const { return tabList_; }
+    // Converts the tab list to points for the font and sets the stops.
+    void ApplyTabStops();
+    // Sets stops given in points on every line, keeping the selection and the modified mark.
+    virtual void SetTabStops(int count, const int* stops);
+    // The stops in use, in pixels from the text's left edge (empty: the default every half inch).
+    const std::vector<int>& TabStopPixels() const { return tabPixels_; }
+
+    // --- Appearance ---
+    // Greys the text of a disabled control, moves the caret to the start and ends Loading.
+    virtual void Initialize();
+    QColor SavedFontColor() const { return savedFontColor_; }
+    QColor FontColor() const { return fontColor_; }
+    void SetFontColor(const QColor& color);
+    QColor PaperColor() const { return paperColor_; }
+    void SetPaperColor(const QColor& color);
+    // Shown on a right click (not owned; null: none).
+    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    QMenu* PopupMenu() const { return popupMenu_; }
+
+    // --- Search, loading, printing ---
+    // Forward search; span -1: the whole text from the start, 0: from the selection's end to the
+    // end, n: n characters from the selection's end. Selects the match.
+    bool FindNext(const QString& text, int span, TFindNextOptions options);
+    // 1: read to the end or cancelled; 2: reading failed part-way (the text read so far stays).
+    // Throws EProgramError when the file cannot be opened.
+    int LoadFromFile(const QString& fileName);
+    // The same from an open device, named in the progress window by displayName.
+    int LoadFromDevice(QIODevice& device, const QString& displayName);
+    TTextEncoding LoadedEncoding() const { return loadedEncoding_; }
+    // True when no line break of the last load was CR LF or a lone CR.
+    bool LoadedLfOnly() const { return loadedLfOnly_; }
+    // Prints the whole text on the printer (null: the system's default printer) with the job
+    // name title. False when nothing could be printed.
+    bool PrintDocument(const QString& title, QPrinter* printer = nullptr);
+
+    // Byte position in the editor's buffer of an offset, and back (for the adapter's tests).
+    qsizetype PositionOfOffset(qsizetype offset) const;
+    qsizetype OffsetOfPosition(qsizetype position) const;
+
+    // Hide QsciScintilla::setFont: the editor follows the widget font (also a parent's).
+    using QWidget::setFont;
 
 Q_SIGNALS:
     void OnEdited(TPliRichEdit* sender);
@@ -55,12 +181,97 @@ Q_SIGNALS:
 protected:
     virtual void DoEdited();
     virtual void DoCursorMove();
+    // The change notification: OnEdited (not while Loading), OnChange, then the limit.
+    void Change();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
 private:
-    void textWasChanged();
+    class TEditorSink;
+    class TProgressWindowHook;
+    class TWritable;
+    friend class TEditorSink;
+    friend class TWritable;
+
+    void SetupView();
+    void SetupDocument();
+    // A new empty document without style bytes, filled with notifications and undo off.
+    void BeginFill(qint64 bytes);
+    void FinishFill(bool markModified);
+    void ApplyStyles();
+    void UpdateDefaultTabWidth();
+    bool ApplyStopsToLine(qsizetype line) const;
+    bool ApplyStopsToLines(qsizetype first, qsizetype last) const;
+    void InvalidateLayouts() const;
+    void ApplyStopsToDocument();
+
+    void DocumentModified(int position, int type, int length);
+    void SettleEdit() const;
+    void CompleteChange();
+    void CheckCursorMove();
+    void ReplaceSelectionBytes(const QByteArray& utf8, bool canUndo);
+
+    bool TypeCharacters(QKeyEvent* event);
+    bool HandleCommandKey(QKeyEvent* event);
+    void PrepareOverwrite(const QString& typed);
+    void PrepareDisplayLines() const;
+    qsizetype DisplayLineOfPosition(qsizetype pos) const;
+    qsizetype PositionOfDisplayLine(qsizetype line) const;
+    const char* Bytes(qsizetype from, qsizetype length) const;
+    long Sci(unsigned int msg, qint64 wParam = 0, qint64 lParam = 0) const {
+        return SendScintilla(msg, static_cast<unsigned long>(wParam), static_cast<long>(lParam));
+    }
+    long SciText(unsigned int msg, qint64 wParam, const char* text) const {
+        return SendScintilla(msg, static_cast<unsigned long>(wParam), text);
+    }
+    long SciColor(unsigned int msg, qint64 wParam, const QColor& color) const {
+        return SendScintilla(msg, static_cast<unsigned long>(wParam), color);
+    }
+
+    // UTF-16 offsets of the buffer; mutable because edits are settled lazily, also by queries.
+    mutable TUtf16Index index_;
+    TTabList tabList_;
+    std::vector<int> tabPixels_;
+    QTimer completion_;
+    QPointer<QMenu> popupMenu_;
+
+    QColor fontColor_;
+    QColor paperColor_;
+    QColor savedFontColor_;
+    TTextEncoding loadedEncoding_ = TTextEncoding::Utf8;
+    bool loadedLfOnly_ = true;
+    int textLimit_ = 0;
 
     bool overwriteMode_ = false;
+    bool undoWhenEsc_ = false;
+    bool insertKeyDown_ = false;
     bool loading_ = true;
     bool changeLock_ = false;
     bool modified_ = false;
+    bool readOnly_ = false;
+    bool wordWrap_ = false;
+
+    // The edit whose inserted bytes are not counted yet (a deletion is counted before it).
+    mutable bool editPending_ = false;
+    mutable qsizetype editPos_ = 0;
+    mutable qsizetype editLength_ = 0;
+    bool notifyPending_ = false; // a change happened outside the change lock
+    bool completing_ = false;
+    bool filling_ = false;     // a bulk fill with notifications off
+    bool inUndo_ = false;      // our Undo is running
+    bool lastWasUndo_ = false; // the last action was our Undo: the next one restores
+    qsizetype lastAnchor_ = 0;
+    qsizetype lastCaret_ = 0;
 };
