@@ -200,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                      u"one\r\ntwo\r\nthree\r\n", 3},
         CompressCase{"a trailing CR LF stays", u"a\r\nb\r\n", u"a\r\nb\r\n", 0},
         CompressCase{"blank lines are no empty lines", u"a\r\n \r\nb", u"a\r\n \r\nb", 0},
+        CompressCase{"a line of a tab is no empty line", u"a\r\n\t\r\n\r\nb", u"a\r\n\t\r\nb", 1},
         CompressCase{"LF CR is two breaks, one stays", u"a\n\rb", u"a\nb", 1},
         CompressCase{"lone LFs are breaks", u"a\n\n\n\nb", u"a\n\nb", 2},
         CompressCase{"non-ASCII text is copied", u"ä\r\n\r\n漢😀", u"ä\r\n漢😀", 1}),
