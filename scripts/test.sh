@@ -15,9 +15,9 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=O
 cmake --build build/asan -j "$jobs"
 
 status=0
-echo "== sanitizer build: unit and widget tests"
+echo "== sanitizer build: unit, widget and fuzz tests"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/asan -L 'unit|widgets' --output-on-failure -j "$jobs" || status=1
+    ctest --test-dir build/asan -L 'unit|widgets|fuzz' --output-on-failure -j "$jobs" || status=1
 echo "== all tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs" || status=1
 exit $status

@@ -27,7 +27,8 @@ protected:
 
 TEST_F(SingleInstance, SecondStartHandsItsFileToTheFirstWindow) {
     QProcess& first = runner.Start({});
-    ASSERT_EQ(runner.WaitForWindowTitle("Quillory (Untitled.1)"), "Quillory (Untitled.1)");
+    // A first run shows the program's Readme.txt, later runs a blank page.
+    ASSERT_FALSE(runner.WaitForWindowTitle("Quillory (").isEmpty());
 
     const QString file = WriteFile(runner.Home() + "/b.txt", "second\n");
     QProcess& second = runner.Start({file});
