@@ -104,13 +104,38 @@ const std::array<char16_t, 65536>& UpperMap() {
     return table.map;
 }
 
-// The find text prepared for one search: upper-cased without match case, and the few code
-// units its first character can be in the document (for a fast scan).
+// The code units a character of the find text can be in the document: itself with match case,
+// else every unit with the same upper case (count 0: too many, compare through the table).
+struct TSpellings {
+    std::array<char16_t, 4> units{};
+    int count = 0;
+
+    TSpellings() = default;
+    TSpellings(char16_t c, bool matchCase) {
+        if (matchCase) {
+            units[0] = c;
+            count = 1;
+            return;
+        }
+        const auto& up = UpperMap();
+        for (int u = 0; u < 65536; ++u) {
+            if (up[u] != c) continue;
+            if (count == int(units.size())) {
+                count = 0;
+                return;
+            }
+            units[count++] = char16_t(u);
+        }
+    }
+};
+
+// The find text prepared for one search: upper-cased without match case, and the spellings of
+// its first and last characters for a fast scan.
 struct TNeedle {
     QString text; // upper-cased without match case
     bool matchCase = false;
-    std::array<char16_t, 4> first{};
-    int firstCount = 0; // 0: too many spellings, compare through the table
+    TSpellings first;
+    TSpellings last;
 
     TNeedle(QStringView find, bool caseSensitive) : matchCase(caseSensitive) {
         const auto& up = UpperMap();
@@ -119,22 +144,11 @@ struct TNeedle {
             for (QChar& c : text)
                 c = QChar(up[c.unicode()]);
         if (text.isEmpty()) return;
-        const char16_t f0 = text[0].unicode();
-        if (matchCase) {
-            first[0] = f0;
-            firstCount = 1;
-            return;
-        }
-        for (int c = 0; c < 65536; ++c) {
-            if (up[c] != f0) continue;
-            if (firstCount == int(first.size())) {
-                firstCount = 0;
-                return;
-            }
-            first[firstCount++] = char16_t(c);
-        }
+        first = TSpellings(text.front().unicode(), matchCase);
+        last = text.size() == 1 ? first : TSpellings(text.back().unicode(), matchCase);
     }
     qsizetype size() const { return text.size(); }
+    bool Vectorizable() const { return first.count > 0 && last.count > 0; }
 };
 
 // A stretch of text with the characters just outside it (0 at the document's edge).
@@ -167,20 +181,32 @@ bool FirstMatches(char16_t c, const TNeedle& f) {
     return UpperMap()[c] == f.text[0].unicode();
 }
 
-// The first position in [from, last] whose character may start the needle, or -1.
+#if defined(__SSE2__)
+// Lanes of eight units that are one of the spellings.
+inline __m128i AnyOf(__m128i x, const TSpellings& s) {
+    __m128i hit = _mm_cmpeq_epi16(x, _mm_set1_epi16(short(s.units[0])));
+    for (int k = 1; k < s.count; ++k)
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi16(x, _mm_set1_epi16(short(s.units[k]))));
+    return hit;
+}
+
+// Bit mask (two bits a lane) of the eight starts from `at` whose first and last characters fit.
+inline int CandidateMask(const TView& v, const TNeedle& f, qsizetype at) {
+    const auto* p = reinterpret_cast<const __m128i*>(v.p + at);
+    const auto* q = reinterpret_cast<const __m128i*>(v.p + at + f.size() - 1);
+    return _mm_movemask_epi8(
+        _mm_and_si128(AnyOf(_mm_loadu_si128(p), f.first), AnyOf(_mm_loadu_si128(q), f.last)));
+}
+#endif
+
+// The first start in [from, last] whose first and last characters may fit the needle, or -1.
+// `last` + needle length must not pass the view's end.
 qsizetype ScanForward(const TView& v, const TNeedle& f, qsizetype from, qsizetype last) {
     qsizetype i = from;
 #if defined(__SSE2__)
-    if (f.firstCount > 0) {
-        __m128i keys[4];
-        for (int k = 0; k < f.firstCount; ++k)
-            keys[k] = _mm_set1_epi16(short(f.first[k]));
-        for (; i + 8 <= last + 1; i += 8) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + i));
-            __m128i hit = _mm_cmpeq_epi16(x, keys[0]);
-            for (int k = 1; k < f.firstCount; ++k)
-                hit = _mm_or_si128(hit, _mm_cmpeq_epi16(x, keys[k]));
-            const int mask = _mm_movemask_epi8(hit);
+    if (f.Vectorizable()) {
+        for (; i + 7 <= last; i += 8) {
+            const int mask = CandidateMask(v, f, i);
             if (mask != 0) return i + __builtin_ctz(unsigned(mask)) / 2;
         }
     }
@@ -190,20 +216,13 @@ qsizetype ScanForward(const TView& v, const TNeedle& f, qsizetype from, qsizetyp
     return -1;
 }
 
-// The last position in [first, from] whose character may start the needle, or -1.
+// The last start in [first, from] whose first and last characters may fit the needle, or -1.
 qsizetype ScanBackward(const TView& v, const TNeedle& f, qsizetype from, qsizetype first) {
     qsizetype i = from;
 #if defined(__SSE2__)
-    if (f.firstCount > 0) {
-        __m128i keys[4];
-        for (int k = 0; k < f.firstCount; ++k)
-            keys[k] = _mm_set1_epi16(short(f.first[k]));
+    if (f.Vectorizable()) {
         for (; i - 7 >= first; i -= 8) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + i - 7));
-            __m128i hit = _mm_cmpeq_epi16(x, keys[0]);
-            for (int k = 1; k < f.firstCount; ++k)
-                hit = _mm_or_si128(hit, _mm_cmpeq_epi16(x, keys[k]));
-            const int mask = _mm_movemask_epi8(hit);
+            const int mask = CandidateMask(v, f, i - 7);
             if (mask != 0) return i - 7 + (31 - __builtin_clz(unsigned(mask))) / 2;
         }
     }

@@ -1,0 +1,448 @@
+// The search run: Find Next, Replace and Replace All over the open documents.
+#include "search/search_run.h"
+
+#include "controls/rich_edit.h"
+#include "framework/message_boxes.h"
+#include "framework/redraw.h"
+#include "text/search_tokens.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+struct TSearchRun::TSettings {
+    QString findText;
+    TSearchOptions options;
+    bool down = true;
+    bool searchAll = false;
+    bool report = true;
+};
+
+namespace {
+
+class TWaitCursor {
+public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// Sets a flag for the lifetime of the object, also when an exception leaves the scope.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TFlagScope() { flag_ = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Locks a page's change notifications and repainting; one notification follows.
+class TPageUpdate {
+public:
+    explicit TPageUpdate(TPliRichEdit& page) : page_(page) { page_.SetUpdating(true); }
+    ~TPageUpdate() { page_.SetUpdating(false); }
+    TPageUpdate(const TPageUpdate&) = delete;
+    TPageUpdate& operator=(const TPageUpdate&) = delete;
+
+private:
+    TPliRichEdit& page_;
+};
+
+bool EqualsAsciiIgnoreCase(QStringView a, QStringView b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= u'a' && x <= u'z') x -= 32;
+        if (y >= u'a' && y <= u'z') y -= 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// A copy of part of a page's text and where it starts.
+struct TPiece {
+    QString text;
+    qsizetype base = 0;
+};
+
+// Moves an offset off the second half of a surrogate pair to the pair's start, as the editor
+// does when it copies from there: a one-unit copy that yields two units began inside a pair.
+qsizetype CharBoundary(const TPliRichEdit& page, qsizetype offset) {
+    return page.TextRange(int(offset), 1).size() == 2 ? offset - 1 : offset;
+}
+
+// A copy of [from, to) of the page with both ends on character boundaries.
+TPiece CopyOf(const TPliRichEdit& page, qsizetype from, qsizetype to) {
+    TPiece piece;
+    piece.base = CharBoundary(page, from);
+    to = CharBoundary(page, to);
+    piece.text = page.TextRange(int(piece.base), int(to - piece.base));
+    return piece;
+}
+
+// The search works on copies of pieces of the page's text that start small and double, so an
+// occurrence near the caret costs little and none costs about one copy of the text. Each piece
+// holds one character more at each end for the word rule.
+constexpr qsizetype FirstPiece = qsizetype(1) << 16;
+constexpr qsizetype LargestPiece = qsizetype(1) << 24;
+
+// The first occurrence lying entirely inside [from, to) of the page, or -1.
+qsizetype PageSearchForward(const TPliRichEdit& page, const QString& text, qsizetype from,
+                            qsizetype to, TSearchOptions options) {
+    const qsizetype n = page.TextLength();
+    const qsizetype m = text.size();
+    to = std::min(to, n);
+    qsizetype a = std::max<qsizetype>(from, 0);
+    for (qsizetype piece = FirstPiece; m > 0 && a + m <= to;
+         piece = std::min(piece * 2, LargestPiece)) {
+        const qsizetype b = std::min(to, a + piece + m - 1); // starts in [a, b - m]
+        const TPiece copy = CopyOf(page, a > 0 ? a - 1 : 0, std::min(b + 1, n));
+        const qsizetype at = SearchForward(copy.text, text, a - copy.base, b - copy.base, options);
+        if (at >= 0) return copy.base + at;
+        if (b == to) break;
+        a = b - m + 1;
+    }
+    return -1;
+}
+
+// The occurrence starting nearest below `top` and not below `bottom`, or -1.
+qsizetype PageSearchBackward(const TPliRichEdit& page, const QString& text, qsizetype top,
+                             qsizetype bottom, TSearchOptions options) {
+    const qsizetype n = page.TextLength();
+    const qsizetype m = text.size();
+    if (m == 0 || n == 0 || top < 0 || top > n) return -1;
+    bottom = std::max<qsizetype>(bottom, 0);
+    qsizetype t = std::min(top, n - m);
+    for (qsizetype piece = FirstPiece; t >= bottom; piece = std::min(piece * 2, LargestPiece)) {
+        const qsizetype lo = std::max(bottom, t - piece + 1); // starts in [lo, t]
+        const TPiece copy = CopyOf(page, lo > 0 ? lo - 1 : 0, std::min(t + m + 1, n));
+        const qsizetype at =
+            SearchBackward(copy.text, text, t - copy.base, lo - copy.base, options);
+        if (at >= 0) return copy.base + at;
+        if (lo == bottom) break;
+        t = lo - 1;
+    }
+    return -1;
+}
+
+// Down, as the editor's forward search: span -1 puts the caret at the start and searches the
+// whole text, 0 from the selection's end to the end, k the k characters after the selection.
+// Selects what it finds; on failure the selection stays.
+bool FindDown(TPliRichEdit& page, const QString& text, int span, TSearchOptions options) {
+    if (span == -1) page.SetSel(0, 0);
+    int start = 0, length = 0;
+    page.GetSel(start, length);
+    const qsizetype from = qsizetype(start) + length;
+    const qsizetype to = span <= 0 ? page.TextLength() : from + span;
+    const qsizetype at = PageSearchForward(page, text, from, to, options);
+    if (at < 0) return false;
+    page.SetSel(int(at), int(text.size()));
+    return true;
+}
+
+// Up: the occurrence starting nearest below `top` and not below `bottom` is selected.
+bool FindUp(TPliRichEdit& page, const QString& text, qsizetype top, qsizetype bottom,
+            TSearchOptions options) {
+    const qsizetype at = PageSearchBackward(page, text, top, bottom, options);
+    if (at < 0) return false;
+    page.SetSel(int(at), int(text.size()));
+    return true;
+}
+
+// The text of [from, to) of the concatenation of parts.
+QString Slice(std::initializer_list<QStringView> parts, qsizetype from, qsizetype to) {
+    QString out;
+    out.reserve(std::max<qsizetype>(to - from, 0));
+    qsizetype offset = 0;
+    for (QStringView part : parts) {
+        const qsizetype a = std::clamp<qsizetype>(from - offset, 0, part.size());
+        const qsizetype b = std::clamp<qsizetype>(to - offset, 0, part.size());
+        if (b > a) out.append(part.sliced(a, b - a));
+        offset += part.size();
+    }
+    return out;
+}
+
+// What Replace All does on one page: the occurrences of the first range (from the caret in the
+// search direction), then, when `wrap`, those of the rest of the page, each in the text as the
+// steps before left it. The changed part is replaced in one step, so the page keeps one undo
+// step; the caret ends beside the last replacement.
+struct TPageReplacement {
+    int count = 0;
+    bool wrapped = false; // the last replacement lies in the rest of the page
+};
+
+TPageReplacement ReplaceOnPage(TPliRichEdit& page, const QString& findText,
+                               const QString& replacement, TSearchOptions options, bool down,
+                               qsizetype caret, bool wrap) {
+    const QString text = page.Text();
+    const qsizetype n = text.size();
+    caret = std::clamp<qsizetype>(caret, 0, n);
+    const QStringView all(text);
+    auto at = [&](qsizetype i) -> char16_t { return i >= 0 && i < n ? all[i].unicode() : 0; };
+    // Down: first [caret, n), then [0, caret). Up: first [0, caret), then [caret, n).
+    const qsizetype firstFrom = down ? caret : 0;
+    const qsizetype firstTo = down ? n : caret;
+    const TReplaceRun first =
+        ReplaceOccurrences(all.sliced(firstFrom, firstTo - firstFrom), findText, replacement,
+                           options, down, at(firstFrom - 1), at(firstTo));
+    TReplaceRun second;
+    const qsizetype secondFrom = down ? 0 : caret;
+    const qsizetype secondTo = down ? caret : n;
+    if (wrap) {
+        // The rest sees the first range as it has become.
+        const char16_t before = down || first.text.isEmpty() ? 0 : first.text.back().unicode();
+        const char16_t after = !down || first.text.isEmpty() ? 0 : first.text.front().unicode();
+        second = ReplaceOccurrences(all.sliced(secondFrom, secondTo - secondFrom), findText,
+                                    replacement, options, down, before, after);
+    } else {
+        second.text = all.sliced(secondFrom, secondTo - secondFrom).toString();
+    }
+    const int count = int(first.count + second.count);
+    if (count == 0) return {};
+
+    // The changed span in the old text, and the same span in the new one.
+    qsizetype lo = n, hi = 0;
+    const TReplaceRun* runs[] = {&first, &second};
+    for (const TReplaceRun* run : runs) {
+        if (run->count == 0) continue;
+        const qsizetype offset = run == &first ? firstFrom : secondFrom;
+        lo = std::min(lo, offset + run->firstStart);
+        hi = std::max(hi, offset + run->lastEnd);
+    }
+    // The new text is the lower range's result followed by the upper one's.
+    const TReplaceRun& lower = down ? second : first;
+    const TReplaceRun& upper = down ? first : second;
+    const qsizetype newSize = lower.text.size() + upper.text.size();
+    const QString middle = Slice({lower.text, upper.text}, lo, newSize - (n - hi));
+    // The caret after the step made last: in the wrap-around range when it replaced something.
+    const TReplaceRun& lastRun = second.count > 0 ? second : first;
+    const qsizetype lastOffset = &lastRun == &lower ? 0 : lower.text.size();
+    const qsizetype newCaret = lastOffset + lastRun.lastStep + (down ? replacement.size() : 0);
+
+    TPageUpdate update(page);
+    page.SetSel(int(lo), int(hi - lo));
+    page.SetSelText(middle);
+    page.SetSel(int(newCaret), 0);
+    return {count, second.count > 0};
+}
+
+} // namespace
+
+TSearchRun::TSearchRun(TSearchHost& host, TEnhFind& dlgFind, TEnhRepl& dlgReplace)
+    : host_(host), dlgFind_(dlgFind), dlgReplace_(dlgReplace) {}
+
+TSearchRun::TSettings TSearchRun::Settings() const {
+    TSettings s;
+    const TEnhSearchBase& component =
+        searchMode_ == smReplace ? static_cast<const TEnhSearchBase&>(dlgReplace_) : dlgFind_;
+    s.findText = component.FindText();
+    s.options = SearchOptionsOf(component.Options());
+    s.down = component.Options().testFlag(frDown);
+    s.searchAll = component.SearchAll();
+    s.report = searchMode_ == smReplace ? dlgReplace_.ReportNotFound() : true;
+    return s;
+}
+
+TPliRichEdit* TSearchRun::CurrentPage() const {
+    const int index = host_.CurrentIndex();
+    return index >= 0 && index < host_.PageCount() ? host_.Page(index) : nullptr;
+}
+
+void TSearchRun::NoteStart() {
+    TPliRichEdit* page = CurrentPage();
+    searchStartPage_ = page;
+    searchStartPos_ = 0;
+    searchStartLen_ = 0;
+    if (page) page->GetSel(searchStartPos_, searchStartLen_);
+}
+
+template <class Component>
+void TSearchRun::Open(Component& component, TEnhSearchBase& other, bool replace) {
+    if (other.IsOpen()) other.CloseDialog();
+    searchMode_ = smNone;
+    TPliRichEdit* page = CurrentPage();
+    searchStartPage_ = page;
+    searchStartPos_ = page ? page->SelStart() : 0;
+    const int length = page ? page->SelLength() : 0;
+    // Only a short selection is read: a longer one cannot be a search text.
+    const QString selected = length <= MaxSearchTextLength ? page->SelText() : QString();
+    const bool same =
+        length <= MaxSearchTextLength && EqualsAsciiIgnoreCase(selected, component.FindText());
+    if (component.IsOpen() && same) {
+        component.FocusFindNext();
+        return;
+    }
+    // The overwrite caret shows as a one-character selection.
+    const int k = length == 1 && page->OverwriteMode() ? 0 : length;
+    if (k >= 1 && k <= MaxSearchTextLength) {
+        component.SetSearchToken(TextToTokens(selected));
+        if (replace) dlgReplace_.SetReplaceEnabled(true);
+    }
+    if (host_.StayOnTop())
+        component.ExecuteModal();
+    else
+        component.Execute();
+}
+
+void TSearchRun::OpenFind() {
+    Open(dlgFind_, dlgReplace_, false);
+}
+
+void TSearchRun::OpenReplace() {
+    Open(dlgReplace_, dlgFind_, true);
+}
+
+bool TSearchRun::FindWithRunning(TSearchMode mode) {
+    searchMode_ = mode;
+    NoteStart();
+    TFlagScope running(searchRunning_);
+    return FindInDocuments();
+}
+
+bool TSearchRun::FindFromFindDialog() {
+    return FindWithRunning(smFind);
+}
+
+bool TSearchRun::FindFromReplaceDialog() {
+    return FindWithRunning(smReplace);
+}
+
+bool TSearchRun::SearchAgain() {
+    NoteStart();
+    return FindInDocuments();
+}
+
+bool TSearchRun::NextSearchPage(int& index, TPliRichEdit*& page, bool skipReadOnly) const {
+    const int count = host_.PageCount();
+    // At most one round: a start page that is no longer open ends the search too.
+    for (int steps = 0; steps < count; ++steps) {
+        index = index + 1 < count ? index + 1 : 0;
+        page = host_.Page(index);
+        if (page == searchStartPage_) return false;
+        if (page && (!skipReadOnly || !page->ReadOnly())) return true;
+    }
+    return false;
+}
+
+bool TSearchRun::FindInDocuments() {
+    const TSettings s = Settings();
+    const qsizetype m = s.findText.size();
+    int index = host_.CurrentIndex();
+    TPliRichEdit* page = CurrentPage();
+    bool found = false;
+    bool fromSelection = true;
+    // Each page is searched at most once per round, so the loop ends even when the pages change.
+    for (int pass = 0; page && pass <= host_.PageCount(); ++pass) {
+        if (s.down) {
+            found = FindDown(*page, s.findText, fromSelection ? 0 : -1, s.options);
+        } else {
+            const qsizetype top = fromSelection ? page->SelStart() - m : page->TextLength() - m;
+            found = FindUp(*page, s.findText, top, 0, s.options);
+        }
+        if (found || !s.searchAll) break;
+        if (NextSearchPage(index, page, searchMode_ == smReplace)) {
+            fromSelection = false;
+            continue;
+        }
+        if (page && page == searchStartPage_) {
+            // Back at the start: the part of it not searched yet.
+            if (s.down) {
+                if (searchStartPos_ > 0) {
+                    page->SetSel(0, 0);
+                    found = FindDown(*page, s.findText, searchStartPos_, s.options);
+                    if (!found) page->SetSel(searchStartPos_ + searchStartLen_, 0);
+                }
+            } else {
+                const int n = page->TextLength();
+                if (n > 0 && searchStartPos_ < n) {
+                    page->SetSel(n, 0);
+                    found = FindUp(*page, s.findText, n - 1, searchStartPos_ + searchStartLen_,
+                                   s.options);
+                    if (!found) page->SetSel(searchStartPos_, 0);
+                }
+            }
+        }
+        break;
+    }
+    if (found) {
+        if (index != host_.CurrentIndex()) host_.SelectPage(index);
+        host_.UpdateCaretPosition();
+        return true;
+    }
+    if (s.report)
+        ShowInfo(QStringLiteral("\"") + s.findText + QStringLiteral("\" not found!"), false);
+    return false;
+}
+
+bool TSearchRun::ReplaceCheck() const {
+    const TPliRichEdit* page = CurrentPage();
+    const QString& find = dlgReplace_.FindText();
+    // An empty search text is never the selection: Replace would only insert.
+    if (!page || find.isEmpty() || page->SelLength() != find.size()) return false;
+    const QString selected = page->SelText();
+    return dlgReplace_.Options().testFlag(frMatchCase) ? selected == find
+                                                       : EqualsAnsiIgnoreCase(selected, find);
+}
+
+void TSearchRun::Replace() {
+    TPliRichEdit* page = CurrentPage();
+    if (!page || page->ReadOnly()) return;
+    int start = 0, length = 0;
+    page->GetSel(start, length);
+    page->SetSelText(dlgReplace_.ReplaceText());
+    if (!dlgReplace_.Options().testFlag(frDown)) page->SetSel(start, 0);
+}
+
+int TSearchRun::ReplaceAll() {
+    searchMode_ = smReplace;
+    NoteStart();
+    const TSettings s = Settings();
+    const QString replacement = dlgReplace_.ReplaceText();
+    TPliRichEdit* start = CurrentPage();
+    // Down from the selection's start, Up from its end.
+    const int caret = s.down ? searchStartPos_ : searchStartPos_ + searchStartLen_;
+    if (start) start->SetSel(caret, 0);
+
+    int count = 0;
+    {
+        TWaitCursor wait;
+        std::optional<TRedrawSuspension> suspension;
+        if (QWidget* window = host_.RedrawWindow()) suspension.emplace(window);
+        TFlagScope running(searchRunning_);
+
+        // The page of the replacement made last: the order is the start page from the caret,
+        // the other pages, then the rest of the start page.
+        int lastIndex = -1;
+        bool startWrapped = false;
+        const int startIndex = host_.CurrentIndex();
+        if (start && !start->ReadOnly() && !s.findText.isEmpty()) {
+            const TPageReplacement r = ReplaceOnPage(*start, s.findText, replacement, s.options,
+                                                     s.down, caret, s.searchAll);
+            count += r.count;
+            if (r.count > 0) lastIndex = startIndex;
+            startWrapped = r.wrapped;
+        }
+        if (start && s.searchAll && !s.findText.isEmpty()) {
+            int index = startIndex;
+            TPliRichEdit* page = start;
+            while (NextSearchPage(index, page, true)) {
+                const TPageReplacement r =
+                    ReplaceOnPage(*page, s.findText, replacement, s.options, s.down,
+                                  s.down ? 0 : page->TextLength(), false);
+                count += r.count;
+                if (r.count > 0 && !startWrapped) lastIndex = index;
+            }
+        }
+        if (lastIndex >= 0 && lastIndex != host_.CurrentIndex()) host_.SelectPage(lastIndex);
+        if (lastIndex >= 0) host_.UpdateCaretPosition();
+    }
+    dlgReplace_.ShowReplaceCount(count);
+    return count;
+}
