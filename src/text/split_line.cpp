@@ -75,7 +75,7 @@ qsizetype FittingLength(QStringView text, int width, const TTextWidth& widthOf, 
 
 } // namespace
 
-bool IsLineBreakChar(char32_t c) noexcept {
+bool CanBreakAfter(char32_t c) noexcept {
     if (c < 0x80) {
         const auto a = char16_t(c);
         if ((a >= u'0' && a <= u'9') || (a >= u'a' && a <= u'z') || (a >= u'A' && a <= u'Z'))
@@ -110,7 +110,7 @@ TLineSplit SplitLineToWidth(QStringView text, int width, const TTextWidth& width
             QChar::isHighSurrogate(text[i - 1].unicode()))
             --i;
         const TCodePoint c = CodePointAt(text, i);
-        if (IsLineBreakChar(c.value)) {
+        if (CanBreakAfter(c.value)) {
             breakEnd = i + c.length;
             break;
         }

@@ -15,7 +15,7 @@ inline constexpr QStringView NoBreakAfter = u"\"#$'(<@[_{";
 
 // True for a character a line may be broken after: not a letter, digit or combining mark, and
 // not in NoBreakAfter.
-bool IsLineBreakChar(char32_t c) noexcept;
+bool CanBreakAfter(char32_t c) noexcept;
 
 struct TLineSplit {
     QStringView piece;            // the head that fits, its trailing spaces removed
