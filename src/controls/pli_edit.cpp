@@ -137,13 +137,14 @@ void TPliEdit::CommitUndo() {
 
 void TPliEdit::Undo() {
     if (!modified_) return;
+    const int caret = SelStart();
     ++notifyLock_;
     const bool was = loading_;
     loading_ = true;
     SetText(undo_.GetText());
     loading_ = was;
     --notifyLock_;
-    if (UndoCaretToStart()) SetSel(0, 0);
+    SetSel(UndoCaretToStart() ? 0 : caret, 0);
     modified_ = false;
     DoChange();
     if (overwriteMode_) Overwrite::SelectOneChar(Access());

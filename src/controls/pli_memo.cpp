@@ -190,11 +190,11 @@ void TPliMemo::Undo() {
         return;
     }
     if (!modified_) return;
+    const bool elsewhere = textCursor().position() != 0 || textCursor().hasSelection();
     const bool was = changeLock_;
     changeLock_ = true;
     SetText(undo_.GetText());
     modified_ = false;
-    const bool elsewhere = textCursor().position() != 0 || textCursor().hasSelection();
     SetSel(0, 0);
     changeLock_ = was;
     if (elsewhere) DoCursorMove();
