@@ -55,14 +55,14 @@ const TItem kMainMenu[] = {
     {"OverwriteMode1", "&Overwrite Mode", "", "Toggle Insert/Overwrite mode", ""},
     {kSeparator, "", "", "", ""},
     {">Lines1", "&Lines", "", "", ""},
-    {"SortLines1", "&Sort", "", "Sort the selected lines", ""},
-    {"Paragraph1", "&Join Lines", "Ctrl+J", "Join the selected lines into one paragraph", ""},
-    {"SplitLines1", "S&plit Lines", "Ctrl+Shift+J", "Split long lines at the window width", ""},
-    {"AdjustLineBreaks1", "Adjust Line &Breaks", "", "Rewrap the selected paragraphs", ""},
-    {"Compress1", "&Compress", "", "Remove empty lines", ""},
-    {"TruncateBlanks1", "&Trim Blanks", "", "Remove blanks at line ends", ""},
-    {"Indent1", "&Indent", "Ctrl+I", "Indent the selected lines", ""},
-    {"Unindent1", "&Unindent", "Ctrl+Shift+I", "Unindent the selected lines", ""},
+    {"SortLines1", "&Sort", "", "Sort selected lines or whole document", ""},
+    {"Paragraph1", "&Join Lines", "Ctrl+J", "Append next line to current line, or join selected lines", ""},
+    {"SplitLines1", "S&plit Lines", "Ctrl+Shift+J", "Split into separate lines", ""},
+    {"AdjustLineBreaks1", "Adjust Line &Breaks", "", "Adjusts all line breaks to be true CR/LF sequences", ""},
+    {"Compress1", "&Compress", "", "Remove double spacing in selected text or whole document", ""},
+    {"TruncateBlanks1", "&Trim Blanks", "", "Remove trailing blank and tab characters from current or selected lines", ""},
+    {"Indent1", "&Indent", "Ctrl+I", "Indent current or selected lines", ""},
+    {"Unindent1", "&Unindent", "Ctrl+Shift+I", "Unindent current or selected lines", ""},
     {"<", "", "", "", ""},
     {">ChangeCase1", "C&hange Case", "", "", ""},
     {"InvertCase1", "&Invert Case", "Ctrl+K", "Invert the case of the selected text", ""},
@@ -71,8 +71,8 @@ const TItem kMainMenu[] = {
     {"Capitalize1", "&Capitalize", "Ctrl+Shift+K", "Capitalize the selected words", ""},
     {"<", "", "", "", ""},
     {">Spaces1", "&Spaces", "", "", ""},
-    {"SingleSpace1", "Single &Space", "", "Convert tabs to single spaces", ""},
-    {"Tab1", "Single &Tab", "", "Convert runs of spaces to single tabs", ""},
+    {"SingleSpace1", "Single &Space", "", "Replace every run of spaces by one space", ""},
+    {"Tab1", "Single &Tab", "", "Replace every run of spaces by one tab", ""},
     {"<", "", "", "", ""},
     {kSeparator, "", "", "", ""},
     {"Cut1", "Cu&t", "Ctrl+X", "Cut selected text to clipboard", ""},
@@ -204,7 +204,7 @@ const TItem kEditorMenu[] = {
     {"Paragraph2", "&Join Lines", "", "", "Paragraph1"},
     {"SplitLines2", "S&plit Lines", "", "", "SplitLines1"},
     {"AdjustLineBreaks2", "Adjust Line &Breaks", "", "", "AdjustLineBreaks1"},
-    {"Compress2", "&Compress", "", "", "Compress1"},
+    {"Compress2", "&Compress", "", "Remove empty lines in selected text or whole document", "Compress1"},
     {"TruncateBlanks2", "&Trim Blanks", "", "", "TruncateBlanks1"},
     {"Indent2", "&Indent", "", "", "Indent1"},
     {"Unindent2", "&Unindent", "", "", "Unindent1"},
@@ -484,7 +484,8 @@ bool TMainCommands::Run(const QString& itemName) {
 void TMainCommands::ApplyRules(QMenu* menu) {
     const TCommandState s = state_();
     for (QAction* a : menu->actions()) {
-        if (a->isSeparator() || a->menu()) continue;
+        // Items without a name (the Reopen list's files) are no commands: their maker enables them.
+        if (a->isSeparator() || a->menu() || a->objectName().isEmpty()) continue;
         const QString name = a->objectName();
         const bool enabled = HasHandler(commandOf_.value(name, name)) && CommandAllowed(name, s);
         if (a->isEnabled() != enabled) a->setEnabled(enabled);

@@ -3,6 +3,7 @@
 
 #include "support/qt_printers.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -40,11 +41,18 @@ TEST_F(SingleInstance, SecondStartHandsItsFileToTheFirstWindow) {
     EXPECT_EQ(runner.WindowTitles().size(), 1) << runner.WindowTitles().join(", ").toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
 
+    // A relative name is opened in the second start's own directory.
+    QDir(runner.Home()).mkpath("elsewhere");
+    const QString relative = WriteFile(runner.Home() + "/elsewhere/rel.txt", "r\n");
+    QProcess& fromElsewhere = runner.Start({"rel.txt"}, runner.Home() + "/elsewhere");
+    ASSERT_TRUE(fromElsewhere.waitForFinished(20000));
+    EXPECT_EQ(runner.WaitForWindowTitle("Quillory (" + relative), "Quillory (" + relative + ")");
+    QFile::remove(relative);
     // A start with no words only brings the window forward and opens nothing.
     QProcess& third = runner.Start({});
     ASSERT_TRUE(third.waitForFinished(20000));
     EXPECT_EQ(third.exitCode(), 0);
-    EXPECT_EQ(runner.WindowTitles(), QStringList{"Quillory (" + file + ")"});
+    EXPECT_EQ(runner.WindowTitles(), QStringList{"Quillory (" + relative + ")"});
 }
 
 TEST_F(SingleInstance, StartWhileTheFirstIsBuildingWaitsThenHandsOver) {

@@ -2,9 +2,26 @@
 #include "support/program_runner.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
+
+#include <grp.h>
+#include <unistd.h>
+
+namespace {
+// Keys sent before the program has taken the focus are lost; this is how long that takes here.
+constexpr int kFocusSettleMs = 600;
+
+QString toolPath(const char* name) {
+    return QFileInfo(QStringLiteral(QUILLORY_BINARY)).absolutePath() + QLatin1Char('/') +
+           QLatin1String(name);
+}
+
+const QByteArray kRecordEnd = QByteArrayLiteral("\n\x1e\n");
+} // namespace
 
 TestDisplay& TestDisplay::Instance() {
     static TestDisplay display;
@@ -36,10 +53,17 @@ TestDisplay::~TestDisplay() {
 }
 
 ProgramRunner::ProgramRunner() {
-    QDir(home_.path()).mkpath(QStringLiteral("run"));
+    const QDir home(home_.path());
+    home.mkpath(QStringLiteral("run"));
     QFile::setPermissions(home_.path() + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir(home_.path()).mkpath(QStringLiteral("config"));
+    home.mkpath(QStringLiteral("config"));
+    home.mkpath(QStringLiteral("tmp"));
+    home.mkpath(QStringLiteral("prog"));
+    // The copy links only shared libraries, so it runs from anywhere; its folder is private.
+    QFile::copy(QStringLiteral(QUILLORY_BINARY), Binary());
+    QFile::copy(toolPath("libquillory_box_recorder.so"),
+                ProgramDir() + QStringLiteral("/.box_recorder.so"));
 }
 
 ProgramRunner::~ProgramRunner() {
@@ -49,6 +73,17 @@ ProgramRunner::~ProgramRunner() {
             p->waitForFinished(3000);
         }
     }
+    if (thief_) {
+        thief_->kill();
+        thief_->waitForFinished(3000);
+    }
+    // Files made by another user, in folders it may have closed, must still go.
+    const QString path = home_.path();
+    QDirIterator it(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
 }
 
 QProcessEnvironment ProgramRunner::Environment() const {
@@ -58,21 +93,53 @@ QProcessEnvironment ProgramRunner::Environment() const {
     env.insert(QStringLiteral("HOME"), home_.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path() + QStringLiteral("/run"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("TMPDIR"), home_.path() + QStringLiteral("/tmp"));
     env.remove(QStringLiteral("QUILLORY_TEST"));
+    env.remove(QStringLiteral("SESSION_MANAGER"));
     return env;
 }
 
-QProcess& ProgramRunner::Start(const QStringList& args, const QString& workingDir) {
+void ProgramRunner::RunAsUser(uid_t uid, gid_t gid) {
+    uid_ = uid;
+    gid_ = gid;
+    otherUser_ = true;
+    const QByteArray root = QFile::encodeName(home_.path());
+    if (::chown(root.constData(), uid, gid) != 0) qWarning("cannot give the home away");
+    QDirIterator it(home_.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (::lchown(QFile::encodeName(it.next()).constData(), uid, gid) != 0)
+            qWarning("cannot give %s away", qPrintable(it.filePath()));
+}
+
+QProcess& ProgramRunner::StartRaw(const QStringList& args, const QString& workingDir) {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(Environment());
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("LD_PRELOAD"), ProgramDir() + QStringLiteral("/.box_recorder.so"));
+    env.insert(QStringLiteral("QUILLORY_BOX_LOG"), home_.path() + QStringLiteral("/boxes.log"));
+    process->setProcessEnvironment(env);
     process->setWorkingDirectory(workingDir.isEmpty() ? home_.path() : workingDir);
-    process->setProgram(QStringLiteral(QUILLORY_BINARY));
-    process->setArguments(QStringList{QStringLiteral("/INI=") + SettingsFile()} + args);
+    process->setProgram(Binary());
+    process->setArguments(args);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    if (otherUser_) {
+        const uid_t uid = uid_;
+        const gid_t gid = gid_;
+        process->setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(121);
+        });
+    }
     process->start();
     process->waitForStarted(5000);
     processes_.push_back(std::move(process));
     return *processes_.back();
+}
+
+QProcess& ProgramRunner::Start(const QStringList& args, const QString& workingDir) {
+    return StartRaw(QStringList{QStringLiteral("/INI=") + SettingsFile()} + args, workingDir);
 }
 
 QString ProgramRunner::XDoTool(const QStringList& args, int timeoutMs) const {
@@ -83,23 +150,175 @@ QString ProgramRunner::XDoTool(const QStringList& args, int timeoutMs) const {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+QString ProgramRunner::probe(const QStringList& args, int timeoutMs) const {
+    QProcess p;
+    p.setProcessEnvironment(Environment());
+    p.start(toolPath("quillory_x_probe"), args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList ProgramRunner::windowsOfProgram() const {
+    return XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--class"), QStringLiteral("quillory")})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QStringList ProgramRunner::WindowTitles() const {
     QStringList titles;
-    const QStringList ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), QStringLiteral("Quillory")})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& id : ids)
-        titles << XDoTool({QStringLiteral("getwindowname"), id});
+    for (const QString& id : windowsOfProgram()) {
+        const QString title = XDoTool({QStringLiteral("getwindowname"), id});
+        if (title.startsWith(QLatin1String("Quillory (")) ||
+            title.startsWith(QLatin1String(" Quillory (")))
+            titles << title;
+    }
     return titles;
 }
 
 QString ProgramRunner::WaitForWindowTitle(const QString& prefix, int timeoutMs) const {
+    QString found;
+    WaitFor(
+        [&] {
+            for (const QString& title : WindowTitles())
+                if (title.startsWith(prefix) || title.trimmed().startsWith(prefix)) {
+                    found = title;
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+QString ProgramRunner::WaitForMainWindow(int timeoutMs) const {
+    QString found;
+    WaitFor(
+        [&] {
+            for (const QString& id : windowsOfProgram()) {
+                const QString title = XDoTool({QStringLiteral("getwindowname"), id});
+                if (title.trimmed().startsWith(QLatin1String("Quillory ("))) {
+                    found = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+QStringList ProgramRunner::BoxWindows() const {
+    QStringList boxes;
+    for (const QString& id : windowsOfProgram())
+        if (XDoTool({QStringLiteral("getwindowname"), id}) == QLatin1String("Quillory"))
+            boxes << id;
+    return boxes;
+}
+
+void ProgramRunner::Focus(const QString& window) const {
+    XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(kFocusSettleMs);
+}
+
+void ProgramRunner::Type(const QString& window, const QString& text) const {
+    Focus(window);
+    XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}, 60000);
+}
+
+void ProgramRunner::Keys(const QString& window, const QStringList& keys) const {
+    Focus(window);
+    for (const QString& key : keys) {
+        XDoTool({QStringLiteral("key"), key});
+        QThread::msleep(150); // a menu opened by one key must be there for the next
+    }
+}
+
+void ProgramRunner::Reactivate(const QString& window) {
+    if (!thief_) {
+        thief_ = std::make_unique<QProcess>();
+        thief_->setProcessEnvironment(Environment());
+        thief_->start(toolPath("quillory_x_probe"),
+                      {QStringLiteral("window"), QStringLiteral("x-probe focus holder")});
+        thief_->waitForReadyRead(10000);
+        WaitFor(
+            [&] {
+                thiefWindow_ =
+                    XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), QStringLiteral("x-probe focus holder")})
+                        .section(QLatin1Char('\n'), 0, 0);
+                return !thiefWindow_.isEmpty();
+            },
+            10000);
+    }
+    Focus(thiefWindow_);
+    Focus(window);
+}
+
+QStringList ProgramRunner::Boxes() const {
+    QFile log(home_.path() + QStringLiteral("/boxes.log"));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    QStringList texts;
+    const QByteArray bytes = log.readAll();
+    for (qsizetype start = 0;;) {
+        const qsizetype end = bytes.indexOf(kRecordEnd, start);
+        if (end < 0) break;
+        texts << QString::fromUtf8(bytes.mid(start, end - start));
+        start = end + kRecordEnd.size();
+    }
+    return texts;
+}
+
+QString ProgramRunner::WaitForBox(int index, int timeoutMs) const {
+    QString text;
+    WaitFor(
+        [&] {
+            const QStringList texts = Boxes();
+            if (texts.size() <= index || BoxWindows().isEmpty()) return false;
+            text = texts[index];
+            return true;
+        },
+        timeoutMs);
+    return text;
+}
+
+void ProgramRunner::AnswerBox(const QStringList& keys) const {
+    const QStringList boxes = BoxWindows();
+    if (boxes.isEmpty()) return;
+    Keys(boxes.last(), keys);
+    // The box is gone before the next step looks for the next one.
+    WaitFor([&] { return !BoxWindows().contains(boxes.last()); }, 5000);
+}
+
+bool ProgramRunner::WaitForExit(QProcess& process, int timeoutMs) {
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(timeoutMs))
+        return false;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+int ProgramRunner::RunningCount() const {
+    int count = 0;
+    const QString binary = QFileInfo(Binary()).canonicalFilePath();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number) continue;
+        const QString exe =
+            QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget();
+        if (!exe.isEmpty() && exe == binary) ++count;
+    }
+    return count;
+}
+
+bool ProgramRunner::WaitFor(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
-        for (const QString& title : WindowTitles())
-            if (title.startsWith(prefix) || title.trimmed().startsWith(prefix)) return title;
-        QThread::msleep(100);
+    for (;;) {
+        if (done()) return true;
+        if (t.elapsed() >= timeoutMs) return false;
+        QThread::msleep(50);
     }
-    return {};
+}
+
+void ProgramRunner::Screenshot(const QString& png) const {
+    probe({QStringLiteral("screenshot"), png});
 }

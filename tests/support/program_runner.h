@@ -1,4 +1,5 @@
-// Runs the real quillory binary on a private X display (Xvfb) in a fresh settings folder.
+// Runs the real quillory binary on a private X display (Xvfb) in a fresh settings folder, and
+// drives it with xdotool: keys, focus, message boxes.
 #pragma once
 
 #include <QProcess>
@@ -7,8 +8,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/types.h>
 
 // One Xvfb server for the whole test program, started on first use.
 class TestDisplay {
@@ -24,7 +28,10 @@ private:
 };
 
 // A fresh home (settings, runtime and config folders) shared by the processes it starts, so
-// they meet as instances of one user.
+// they meet as instances of one user. The processes run a private copy of the binary in
+// <home>/prog, so the program's own files ("FileProp.inf", welcome texts) are the test's and
+// nothing is written beside the build. Every message box the programs build is recorded (a
+// preloaded library writes its text to <home>/boxes.log), so a test reads what the user was told.
 class ProgramRunner {
 public:
     ProgramRunner();
@@ -32,18 +39,67 @@ public:
 
     QString Home() const { return home_.path(); }
     QString SettingsFile() const { return home_.path() + QStringLiteral("/quillory.INI"); }
+    // The program directory of the private copy, and the properties file the program keeps there.
+    QString ProgramDir() const { return home_.path() + QStringLiteral("/prog"); }
+    QString PropertiesFile() const { return ProgramDir() + QStringLiteral("/FileProp.inf"); }
+    QString Binary() const { return ProgramDir() + QStringLiteral("/quillory"); }
     QProcessEnvironment Environment() const;
+
+    // Later starts run as this user (root ignores permissions: fault tests run as "nobody");
+    // the home and everything in it now belong to that user.
+    void RunAsUser(uid_t uid, gid_t gid);
 
     // Starts quillory with "/INI=<settings file>" followed by the arguments.
     QProcess& Start(const QStringList& args, const QString& workingDir = QString());
+    // Starts quillory with exactly these arguments (no "/INI=").
+    QProcess& StartRaw(const QStringList& args, const QString& workingDir = QString());
     // Runs xdotool with the arguments on the test display; its standard output, trimmed.
     QString XDoTool(const QStringList& args, int timeoutMs = 10000) const;
     // Waits until a window whose title starts with the prefix exists; its title, or empty.
     QString WaitForWindowTitle(const QString& prefix, int timeoutMs = 20000) const;
-    // Titles of all top-level quillory windows on the display.
+    // Titles of all main windows ("Quillory (...)") on the display.
     QStringList WindowTitles() const;
 
+    // The X id of the main window once one is shown, or empty.
+    QString WaitForMainWindow(int timeoutMs = 20000) const;
+    // Gives the window the keyboard focus and lets the program take it (keys sent too early
+    // are lost).
+    void Focus(const QString& window) const;
+    // Focus, then types the text (one key per character) or presses the keys ("ctrl+s").
+    void Type(const QString& window, const QString& text) const;
+    void Keys(const QString& window, const QStringList& keys) const;
+    // Moves the focus to a window of another program and back, so the program is deactivated
+    // and becomes the active application again.
+    void Reactivate(const QString& window);
+
+    // Texts of every message box the programs built, in order.
+    QStringList Boxes() const;
+    // Waits until box number `index` (from 0) was built and a box window is on the screen;
+    // its text, or empty after the time-out.
+    QString WaitForBox(int index, int timeoutMs = 15000) const;
+    // Presses the keys in the message box on the screen ("y", "n", "Escape", "Return").
+    void AnswerBox(const QStringList& keys) const;
+    // X ids of the message boxes on the screen (windows of the program titled "Quillory").
+    QStringList BoxWindows() const;
+
+    // Waits for the process to end; true when it exited normally with code 0.
+    static bool WaitForExit(QProcess& process, int timeoutMs = 20000);
+    // Processes of the private copy that are running now.
+    int RunningCount() const;
+    // Polls until `done` holds or the time is up; the last value of `done`.
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+    // A PNG of the whole display, for looking at a failure.
+    void Screenshot(const QString& png) const;
+
 private:
+    QString probe(const QStringList& args, int timeoutMs = 10000) const;
+    QStringList windowsOfProgram() const;
+
     QTemporaryDir home_;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+    bool otherUser_ = false;
     std::vector<std::unique_ptr<QProcess>> processes_;
+    std::unique_ptr<QProcess> thief_;
+    QString thiefWindow_;
 };
