@@ -26,8 +26,8 @@ QString JoinLines(QString&& text);
 
 struct TCompressResult {
     QString text;
-    qsizetype removedBreaks =
-        0; // how many line breaks went (the block's last line moves up so much)
+    // How many line breaks went: the block's last line moves up by so many lines.
+    qsizetype removedBreaks = 0;
 };
 // Every run of n consecutive line breaks becomes ceil(n/2) breaks: double spacing becomes
 // single spacing, and one empty line between two lines disappears.
