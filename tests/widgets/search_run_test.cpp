@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -207,6 +208,33 @@ TEST_F(SearchRunTest, EmptyDocumentFindsNothing) {
     EXPECT_EQ(boxes.Texts().size(), 2);
     ReplaceSettings("a", "b", frDown, true);
     EXPECT_EQ(run.ReplaceAll(), 0);
+}
+
+TEST_F(SearchRunTest, LongDocumentsAreSearchedPieceByPieceLikeTheWholeText) {
+    // Surrogate pairs everywhere, so the pieces' ends meet them in every way, and occurrences
+    // far apart, so a search crosses several pieces.
+    QString text;
+    for (int i = 0; text.size() < 1'400'000; ++i) {
+        text += (i % 3 == 2) ? QStringLiteral(" ") : QString::fromUtf16(u"\U0001F600");
+        if (i % 40009 == 17) text += (i % 2) ? QStringLiteral("NEEDLE ") : QStringLiteral("needle");
+    }
+    host.Add(text);
+    for (TFindOptions options : {TFindOptions(frDown), frDown | frWholeWord, TFindOptions()}) {
+        const bool down = options.testFlag(frDown);
+        const TSearchOptions rules = SearchOptionsOf(options);
+        std::vector<qsizetype> expected;
+        for (qsizetype at = SearchForward(text, u"needle", 0, text.size(), rules); at >= 0;
+             at = SearchForward(text, u"needle", at + 6, text.size(), rules))
+            expected.push_back(at);
+        if (!down) std::reverse(expected.begin(), expected.end());
+        ASSERT_GT(expected.size(), 8u);
+        FindSettings("needle", options, false);
+        Current().SetSel(down ? 0 : Current().TextLength(), 0);
+        std::vector<qsizetype> found;
+        while (run.FindFromFindDialog())
+            found.push_back(Current().SelStart());
+        EXPECT_EQ(found, expected) << "down " << down << " whole words " << rules.wholeWord;
+    }
 }
 
 // --- Several documents ---------------------------------------------------------------------
