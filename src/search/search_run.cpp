@@ -272,7 +272,7 @@ void TSearchRun::Open(Component& component, TEnhSearchBase& other, bool replace)
     searchStartPos_ = page ? page->SelStart() : 0;
     const int length = page ? page->SelLength() : 0;
     // Only a short selection is read: a longer one cannot be a search text.
-    const QString selected = length <= MaxSearchTextLength ? page->SelText() : QString();
+    const QString selected = page && length <= MaxSearchTextLength ? page->SelText() : QString();
     const bool same =
         length <= MaxSearchTextLength && EqualsAsciiIgnoreCase(selected, component.FindText());
     if (component.IsOpen() && same) {

@@ -509,6 +509,35 @@ TEST_F(SearchRunTest, ReplaceAllEndsOnTheDocumentOfTheLastReplacement) {
     EXPECT_EQ(host.pages[1]->Text(), "b zz zz");
 }
 
+TEST_F(SearchRunTest, ReplaceAllUpOverDocumentsTakesEachWholeAndTheStartsRest) {
+    host.Add("a b a");
+    host.Add("a a");
+    host.current = 0;
+    host.pages[0]->SetSel(1, 2); // Up starts at the selection's end
+    ReplaceSettings("a", "xy", TFindOptions(), true);
+    EXPECT_EQ(run.ReplaceAll(), 4);
+    EXPECT_EQ(host.pages[0]->Text(), "xy b xy");
+    EXPECT_EQ(host.pages[1]->Text(), "xy xy");
+    EXPECT_EQ(host.current, 0) << "the start document's rest comes last";
+    EXPECT_EQ(Where(), TWhere(0, 5, 0)) << "at the start of the last replacement";
+}
+
+TEST_F(SearchRunTest, OpeningWithoutDocumentsStillOpens) {
+    QPointer<TFakeFindDialog> dialog;
+    dlgFind.SetDialogFactory([&](QWidget* owner) {
+        dialog = new TFakeFindDialog(owner);
+        return dialog.data();
+    });
+    run.OpenFind();
+    EXPECT_TRUE(dialog);
+    EXPECT_EQ(run.SearchStartPage(), nullptr);
+    FindSettings("a", frDown, true);
+    EXPECT_FALSE(run.FindFromFindDialog());
+    EXPECT_EQ(run.ReplaceAll(), 0);
+    EXPECT_FALSE(run.ReplaceCheck());
+    run.Replace();
+}
+
 TEST_F(SearchRunTest, ReplaceAllOnAReadOnlyStartDocumentChangesOnlyTheOthers) {
     host.Add("a", true);
     host.Add("a");
