@@ -1,6 +1,7 @@
 // Xvfb and the real binary for end-to-end tests.
 #include "support/program_runner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -316,6 +317,8 @@ bool ProgramRunner::WaitFor(const std::function<bool()>& done, int timeoutMs) {
         if (done()) return true;
         if (t.elapsed() >= timeoutMs) return false;
         QThread::msleep(50);
+        // Lets QProcess notice processes that ended.
+        QCoreApplication::processEvents();
     }
 }
 

@@ -86,7 +86,7 @@ public:
     static bool WaitForExit(QProcess& process, int timeoutMs = 20000);
     // Processes of the private copy that are running now.
     int RunningCount() const;
-    // Polls until `done` holds or the time is up; the last value of `done`.
+    // Polls until `done` holds or the time is up (handling events meanwhile); the last value.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
     // A PNG of the whole display, for looking at a failure.
     void Screenshot(const QString& png) const;
