@@ -87,7 +87,7 @@ void TFileOperations::openOne(const QString& name, bool readOnly, bool newPage) 
 
 void TFileOperations::afterLoad(TFilePage* page, bool readOnly, bool propertiesStored) {
     // A file without stored properties keeps the line ends it came with.
-    if (!propertiesStored) page->UnixFormat = page->LoadedLfOnly ? 1 : 0;
+    if (!propertiesStored) page->UnixFormat = page->LoadedLfOnly() ? 1 : 0;
     if (page->Incomplete) {
         page->SetReadOnly(true);
         showTooLarge(page->FileName);

@@ -52,19 +52,22 @@ QString TFilePage::ShortName(int& untitledCounter) {
 }
 
 int TFilePage::readFile(const QString& name) {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) return 2;
-    const QByteArray bytes = file.readAll();
-    const bool failed = file.error() != QFileDevice::NoError;
-    // An OEM file's bytes are never UTF-8: read them as single bytes.
-    Encoding = AsciiText ? TTextEncoding::Windows1252 : DetectEncoding(bytes);
-    QString text = DecodeText(bytes, Encoding);
-    LoadedLfOnly = text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    SetText(text);
-    return failed ? 2 : 1;
+    int result = LoadFromFile(name);
+    Encoding = LoadedEncoding();
+    if (AsciiText && Encoding != TTextEncoding::Windows1252) {
+        // An OEM file's bytes are single characters even where they happen to form UTF-8.
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) return 2;
+        const QByteArray bytes = file.readAll();
+        result = file.error() == QFileDevice::NoError ? 1 : 2;
+        QString text = DecodeText(bytes, TTextEncoding::Windows1252);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        SetText(text);
+        Encoding = TTextEncoding::Windows1252;
+    }
+    return result;
 }
 
 bool TFilePage::LoadPage(const QString& name) {
@@ -85,15 +88,12 @@ bool TFilePage::LoadPage(const QString& name) {
             const int result = readFile(name);
             Incomplete = result == 2;
             loaded = true;
-        } catch (...) {
-            SetUpdating(false);
-            SetLoading(false);
-            FileName = name;
-            IsBlank = false;
-            throw;
+        } catch (const std::exception& e) {
+            // The file went away or became unreadable after the status test.
+            ReportError(e);
         }
         SetUpdating(false);
-        if (AsciiText) convertText(true);
+        if (loaded && AsciiText) convertText(true);
         SetModified(false);
         SetLoading(false);
     }
@@ -172,7 +172,7 @@ void TFilePage::ApplyProperties(const TFilePropRec& record) {
     SetWordWrap(record.WordWrap);
     QString tabs = record.TabText;
     tabs.replace(QLatin1Char('/'), QLatin1Char(';'));
-    SetTabSettingsText(tabs);
+    SetTabSettings(tabs);
     SetUseDefaultFont(record.UseDefaults);
     if (!record.UseDefaults)
         SetFontOfPage(record.FontName, record.FontSize, record.Bold, record.Italic);
@@ -233,8 +233,8 @@ void TFilePage::SetFontOfPage(const QString& name, int size, bool bold, bool ita
 }
 
 void TFilePage::SetPageColors(const QColor& page, const QColor& text) {
-    if (paper() != page) setPaper(page);
-    if (color() != text) setColor(text);
+    if (PaperColor() != page) SetPaperColor(page);
+    if (FontColor() != text) SetFontColor(text);
 }
 
 void TFilePage::InsertText(const QString& text) {

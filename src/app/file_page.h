@@ -34,8 +34,6 @@ public:
     bool UseDefaultFont = true;
     // The encoding the document's file is read and written in (new documents: UTF-8).
     TTextEncoding Encoding = TTextEncoding::Utf8;
-    // All line breaks of the last loaded file were lone line feeds.
-    bool LoadedLfOnly = false;
     // 1 when the page holds a Clipbook template file.
     int Tag = 0;
 
@@ -57,9 +55,6 @@ public:
     void SetFontOfPage(const QString& name, int size, bool bold, bool italic);
     void SetPageColors(const QColor& page, const QColor& text);
     void InsertText(const QString& text);
-    // The page's tab settings text (";"-separated positions).
-    QString TabSettingsText() const { return tabSettings_; }
-    void SetTabSettingsText(const QString& text) { tabSettings_ = text; }
     // A file holding the current text (the file itself when unmodified), for the browser.
     QString TempCopyName(const QString& defaultExtension);
 
@@ -72,5 +67,4 @@ private:
     void convertText(bool toAnsi);
 
     TPageContext* context_;
-    QString tabSettings_;
 };

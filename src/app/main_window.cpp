@@ -10,9 +10,12 @@
 #include "app/page_tabs.h"
 #include "app/preferences.h"
 #include "app/settings_keeper.h"
+#include "app/window_search.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
+#include "framework/redraw.h"
 #include "framework/tab_set.h"
+#include "framework/tray_icon.h"
 #include "platform/file_status.h"
 #include "platform/instance_channel.h"
 #include "platform/os_version.h"
@@ -60,7 +63,7 @@ QString TQRM_FrmNotepad::Banner() {
 }
 
 TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent)
-    : QMainWindow(parent),
+    : TProForm<QMainWindow>(parent),
       parameters_(TParameterProcessor::Hooks{
           [this](const QString& name, bool ro, bool np) { OpenDocument(name, ro, np); },
           [this] { return Settings.FileBoxExt; }, [this] { bringForward(); }}) {
@@ -84,10 +87,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         *this, TDocumentCommands::Hooks{[this](const QString& c, const QString& p,
                                                const QString& i) { return askName(c, p, i); },
                                         [this](const QString& f) { showHelp(f); }});
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive) documents_->CheckExternalChanges();
-            });
+    search_ = std::make_unique<TWindowSearch>(*this);
     commands_ = new TMainCommands(this, pButtonBar_, pSpeedButtonBar_, sbClosePage_,
                                   [this] { return CommandState(); });
     commands_->OnMenuOpening = [this](QMenu* menu) { menuOpening(menu); };
@@ -102,6 +102,13 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
 
     keeper_ = std::make_unique<TSettingsKeeper>(*this);
     keeper_->ReadVersion(SettingsFileName);
+    TProfileFile& ini = keeper_->File().Profile();
+    SetPlacementStore(TPlacementStore{[&ini](const QString& s, const QString& k, const QString& d) {
+                                          return ini.ReadString(s, k, d);
+                                      },
+                                      [&ini](const QString& s, const QString& k, const QString& v) {
+                                          ini.WriteString(s, k, v);
+                                      }});
     files_ = std::make_unique<TFileOperations>(
         *this, Settings,
         TFileOperations::Hooks{[this](const QString& name, bool* stored) {
@@ -133,7 +140,18 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     }
     QApplication::restoreOverrideCursor();
     UpdateCaption();
+    trayIcon_ = new TSysTrayObj(this, QStringLiteral("Quillory"), windowIcon()); // owned by us
+    connect(trayIcon_, &TSysTrayObj::Clicked, this, [this] {
+        if (isHidden()) {
+            showNormal();
+            if (CurrentPage()) CurrentPage()->setFocus();
+        }
+        raise();
+        activateWindow();
+    });
     SettingsFileExisted = keeper_->LoadSettings();
+    SetMinimizeToTray(Settings.MinimizeToTray);
+    SetScaleDialogs(Settings.ScaleDialogs);
 
     for (const QString& word : options.words)
         ProcessParameter(word);
@@ -226,9 +244,14 @@ bool TQRM_FrmNotepad::StartHandOverServer() {
     handOver_->SetCaptionProvider([this] { return windowTitle(); });
     connect(handOver_, &THandOverServer::ParameterReceived, this,
             [this](const QString& word) { ProcessParameter(word); });
-    connect(handOver_, &THandOverServer::LastParameterReceived, this, [this] {
+    // A hand-over's relative names are meant in the sender's directory.
+    const QString ownDirectory = QDir::currentPath();
+    connect(handOver_, &THandOverServer::DirectoryReceived, this,
+            [](const QString& directory) { QDir::setCurrent(directory); });
+    connect(handOver_, &THandOverServer::LastParameterReceived, this, [this, ownDirectory] {
         parameters_.PrintAfterOpen = false;
         ProcessParameter(QString());
+        QDir::setCurrent(ownDirectory);
     });
     return handOver_->Listen();
 }
@@ -246,24 +269,18 @@ void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
                                       system.color(QPalette::Text)));
     page->UseDefaultFont = true;
     page->SetWordWrap(Settings.WordWrap);
-    page->SetTabSettingsText(Settings.TabSettings);
+    page->SetTabSettings(Settings.TabSettings);
     page->AsciiText = false;
     page->UnixFormat = 1; // new documents get the platform's line ends
 }
 
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
-    page->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(page, &QWidget::customContextMenuRequested, this, [this, page](QPoint pos) {
-        commands_->Menu(QStringLiteral("mnuEditor"))->popup(page->mapToGlobal(pos));
-    });
+    page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
     connect(page, &TPliRichEdit::OnCursorMove, this, [this](TPliRichEdit* p) {
-        if (p != CurrentPage()) return;
-        int line = 0, column = 0;
-        p->GetCaretPos(line, column);
-        pCaretPos_->setText(QStringLiteral("%1:%2").arg(line).arg(column));
+        if (p == CurrentPage()) UpdateCaretPosition();
     });
     connect(page, &TPliRichEdit::OverwriteModeChanged, this, [this](TPliRichEdit* p) {
         if (p == CurrentPage())
@@ -281,14 +298,21 @@ void TQRM_FrmNotepad::pageChanged(TFilePage* page) {
     UpdateButtons();
 }
 
-void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {
-    if (activated_) {
-        if (page->isVisible()) page->setFocus();
-        UpdateButtons();
-    }
+void TQRM_FrmNotepad::UpdateCaretPosition() {
+    TFilePage* page = CurrentPage();
+    if (!page) return;
     int line = 0, column = 0;
     page->GetCaretPos(line, column);
     pCaretPos_->setText(QStringLiteral("%1:%2").arg(line).arg(column));
+}
+
+void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {
+    if (activated_) {
+        // A search over documents keeps the focus in its dialog.
+        if (page->isVisible() && !(search_ && search_->SearchRunning())) page->setFocus();
+        UpdateButtons();
+    }
+    UpdateCaretPosition();
     pInsert_->setText(page->OverwriteMode() ? QStringLiteral("Ovr") : QStringLiteral("Ins"));
     UpdateCaption();
     UpdateStatusHint();
@@ -387,19 +411,48 @@ bool TQRM_FrmNotepad::event(QEvent* event) {
         pStatus_->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
-    return QMainWindow::event(event);
+    return TProForm<QMainWindow>::event(event);
 }
 
-void TQRM_FrmNotepad::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!activated_) QTimer::singleShot(0, this, &TQRM_FrmNotepad::FirstActivate);
+void TQRM_FrmNotepad::SetupForm() {
+    SetAppForm(true);
+    FAutoPlacement = Settings.AutoSavePos;
+    FSysMenuItems = smiStayOnTop | smiSaveWindowState;
+    FPlacementParts = Settings.MinimizeToTray ? ppSize | ppPosition : ppAll;
 }
 
 void TQRM_FrmNotepad::FirstActivate() {
     if (activated_) return;
+    TProForm<QMainWindow>::FirstActivate();
     activated_ = true;
+    SetMainShown(true);
+    if (StartMinimized()) {
+        if (Settings.MinimizeToTray)
+            MinimizeBlocked();
+        else
+            showMinimized();
+    }
     if (TFilePage* page = CurrentPage()) page->setFocus();
     UpdateButtons();
+    if (Settings.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
+}
+
+void TQRM_FrmNotepad::AppActivated() {
+    TProForm<QMainWindow>::AppActivated();
+    documents_->CheckExternalChanges();
+}
+
+void TQRM_FrmNotepad::MinimizeBlocked() {
+    // Minimizing to the tray: the window goes, the tray icon brings it back.
+    if (trayIcon_ && trayIcon_->Active()) hide();
+}
+
+void TQRM_FrmNotepad::SetMinimizeToTray(bool value) {
+    Settings.MinimizeToTray = value;
+    if (!trayIcon_) return;
+    trayIcon_->SetActive(value);
+    SetCanMinimize(!value || !trayIcon_->Supported());
+    SetPlacementParts(value ? ppSize | ppPosition : ppAll);
 }
 
 bool TQRM_FrmNotepad::FormCloseQuery() {
@@ -428,6 +481,9 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         Settings.HideMenu = HideMenu;
         Settings.HideButtonBar = HideButtonBar;
         Settings.HideStatusBar = HideStatusBar;
+        // Window placement goes into the settings file before it is written.
+        SetPlacementWritable(keeper_->SettingsWritable());
+        if (Settings.AutoSavePos) SavePlacement();
         keeper_->SaveAtExit();
         tabPages_->SetDestroyObjects(false);
         try {
@@ -493,14 +549,19 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     s.modified = page->Modified();
     s.blank = page->IsBlank;
     s.readOnly = page->ReadOnly();
-    s.canUndo = page->isUndoAvailable();
+    s.canUndo = page->CanUndo();
     s.hasFileName = !page->FileName.isEmpty();
     s.fileExists = s.hasFileName && QFileInfo(page->FileName).isFile();
     s.selLength = page->SelLength();
     s.hasSelection = s.selLength > 0;
     s.notAllSelected = s.selLength != page->TextLength();
-    s.lines = page->IsEmpty() ? 0 : page->lines();
+    s.lines = page->IsEmpty() ? 0 : page->LineCount();
     s.asciiText = page->AsciiText;
+    if (search_) {
+        s.lastSearchWasReplace = search_->Run().SearchMode() == smReplace;
+        s.findTextEmpty = search_->dlgFind.FindText().isEmpty();
+        s.replaceTextEmpty = search_->dlgReplace.FindText().isEmpty();
+    }
     const QClipboard* clipboard = QApplication::clipboard();
     s.clipboardHasText = clipboard && !clipboard->text().isEmpty();
     return s;
@@ -527,19 +588,15 @@ void TQRM_FrmNotepad::registerHandlers() {
     });
     c.SetHandler(QStringLiteral("CloseAll1"), [this] { CloseAllPages(); });
     c.SetHandler(QStringLiteral("Exit2"), [this] { close(); });
-    c.SetHandler(QStringLiteral("Undo1"), [this] { CurrentPage()->undo(); });
+    c.SetHandler(QStringLiteral("Undo1"), [this] { CurrentPage()->Undo(); });
     c.SetHandler(QStringLiteral("OverwriteMode1"),
                  [this] { CurrentPage()->ToggleOverwriteMode(); });
     c.SetHandler(QStringLiteral("Cut1"), [this] { FocusedEdit("cut"); });
     c.SetHandler(QStringLiteral("Copy1"), [this] { FocusedEdit("copy"); });
     c.SetHandler(QStringLiteral("Paste1"), [this] { FocusedEdit("paste"); });
-    c.SetHandler(QStringLiteral("Delete1"), [this] { CurrentPage()->removeSelectedText(); });
-    c.SetHandler(QStringLiteral("ClearAll1"), [this] {
-        TFilePage* page = CurrentPage();
-        page->selectAll();
-        page->removeSelectedText();
-    });
-    c.SetHandler(QStringLiteral("SelectAll1"), [this] { CurrentPage()->selectAll(); });
+    c.SetHandler(QStringLiteral("Delete1"), [this] { CurrentPage()->ClearSelection(); });
+    c.SetHandler(QStringLiteral("ClearAll1"), [this] { CurrentPage()->ClearAll(); });
+    c.SetHandler(QStringLiteral("SelectAll1"), [this] { CurrentPage()->SelectAll(); });
     c.SetHandler(QStringLiteral("CopyAll1"), [this] { CopyAll(); });
     c.SetHandler(QStringLiteral("WordWrap1"), [this] {
         TFilePage* page = CurrentPage();
@@ -558,6 +615,9 @@ void TQRM_FrmNotepad::registerHandlers() {
     c.SetHandler(QStringLiteral("MultipleCopies1"), [this] { ToggleMultipleCopies(); });
     c.SetHandler(QStringLiteral("Stayontop1"), [this] { SetStayOnTop(!StayOnTop()); });
     c.SetHandler(QStringLiteral("RepaintEditor1"), [this] { CurrentPage()->viewport()->update(); });
+    c.SetHandler(QStringLiteral("Find2"), [this] { search_->Run().OpenFind(); });
+    c.SetHandler(QStringLiteral("Replace2"), [this] { search_->Run().OpenReplace(); });
+    c.SetHandler(QStringLiteral("SearchAgain1"), [this] { search_->Run().SearchAgain(); });
     TDocumentCommands& d = *documents_;
     c.SetHandler(QStringLiteral("Revert1"), [&d] { d.Reload(); });
     c.SetHandler(QStringLiteral("SaveAll1"), [&d] { d.SaveAll(); });
@@ -673,17 +733,6 @@ void TQRM_FrmNotepad::SetHideStatusBar(bool value) {
     repaintIfAutoRefresh();
 }
 
-bool TQRM_FrmNotepad::StayOnTop() const {
-    return windowFlags() & Qt::WindowStaysOnTopHint;
-}
-
-void TQRM_FrmNotepad::SetStayOnTop(bool value) {
-    if (StayOnTop() == value) return;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, value);
-    if (visible) show();
-}
-
 void TQRM_FrmNotepad::ToggleMultipleCopies() {
     MultipleCopies = !MultipleCopies;
     QString caption = windowTitle();
@@ -708,24 +757,24 @@ void TQRM_FrmNotepad::FocusedEdit(const char* member) {
     // The command acts on the focused control (an edit box of a dialog, say), else on the page.
     QWidget* target = QApplication::focusWidget();
     if (!target || target == this) target = CurrentPage();
-    if (auto* editor = qobject_cast<QsciScintilla*>(target)) {
+    if (auto* editor = qobject_cast<TPliRichEdit*>(target)) {
         if (qstrcmp(member, "cut") == 0)
-            editor->cut();
+            editor->CutToClipboard();
         else if (qstrcmp(member, "copy") == 0)
-            editor->copy();
+            editor->CopyToClipboard();
         else
-            editor->paste();
+            editor->PasteFromClipboard();
         return;
     }
     QMetaObject::invokeMethod(target, member);
 }
 
 void TQRM_FrmNotepad::IncreaseBuffer() {
-    // The editor grows its buffer by itself; this reports the size it holds.
     TFilePage* page = CurrentPage();
+    page->GrowLimit();
     ShowInfo(QStringLiteral("Current text size = %1; buffer reserved = %2")
                  .arg(page->TextLength())
-                 .arg(page->TextLength()),
+                 .arg(page->TextLimit()),
              false);
 }
 

@@ -6,6 +6,8 @@
 #include "app/parameter_processor.h"
 #include "app/settings.h"
 
+#include "framework/forms.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -21,6 +23,8 @@ class THandOverServer;
 class TDocumentCommands;
 class TFileOperations;
 class THelpViewer;
+class TSysTrayObj;
+class TWindowSearch;
 class TMainCommands;
 class TSettingsKeeper;
 class TPageTabs;
@@ -32,7 +36,7 @@ struct TStartupOptions {
     bool multipleCopies = false;
 };
 
-class TQRM_FrmNotepad : public QMainWindow {
+class TQRM_FrmNotepad : public TProForm<QMainWindow> {
     Q_OBJECT
 public:
     explicit TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent = nullptr);
@@ -69,8 +73,8 @@ public:
     void SetHideButtonBar(bool value);
     void SetUseLargeButtons(bool value);
     void SetHideStatusBar(bool value);
-    void SetStayOnTop(bool value);
-    bool StayOnTop() const;
+    // Minimizing hides the window into the tray while this is on.
+    void SetMinimizeToTray(bool value);
     void ToggleMultipleCopies();
 
     bool NewPage(const QString& name, bool newPageWanted);
@@ -81,6 +85,8 @@ public:
     void UpdateCaption();
     void UpdateTabCaption(int index);
     void UpdateStatusHint();
+    // The caret position of the current page in the status bar.
+    void UpdateCaretPosition();
     void UpdateButtons();
     void ProcessParameter(const QString& word);
 
@@ -93,6 +99,7 @@ public:
     TFileOperations& Files() const { return *files_; }
     TSettingsKeeper& Keeper() const { return *keeper_; }
     TDocumentCommands& Documents() const { return *documents_; }
+    TWindowSearch& Search() const { return *search_; }
     // The default document font: the document area's, taken by every page that uses defaults.
     void SetDefaultFont(const QFont& font);
     // Page and text colours of the settings on the document area, the tab bar and every page.
@@ -106,7 +113,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void SetupForm() override;
+    void FirstActivate() override;
+    void AppActivated() override;
+    void MinimizeBlocked() override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -127,7 +137,6 @@ private:
     void applyPageDefaults(TFilePage* page);
     void pageChanged(TFilePage* page);
     void currentPageChanged(TFilePage* page);
-    void FirstActivate();
     void bringForward();
     bool FormCloseQuery();
 
@@ -147,7 +156,9 @@ private:
     std::unique_ptr<TFileOperations> files_;
     std::unique_ptr<TSettingsKeeper> keeper_;
     std::unique_ptr<TDocumentCommands> documents_;
+    std::unique_ptr<TWindowSearch> search_;
     THelpViewer* helpViewer_ = nullptr;
+    TSysTrayObj* trayIcon_ = nullptr;
     THandOverServer* handOver_ = nullptr;
     bool activated_ = false;
     bool refused_ = false;

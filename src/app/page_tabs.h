@@ -18,10 +18,10 @@ class TPageTabs : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<bool(TFilePage*)> savePage;     // SavePage of the file layer
-        std::function<bool()> autoSaveFiles;          // setting "AutoSaveFiles"
-        std::function<void(TFilePage*)> pageLeaving;  // history and stored properties
-        std::function<void(TFilePage*)> setupNewPage; // window events and defaults
+        std::function<bool(TFilePage*)> savePage;      // SavePage of the file layer
+        std::function<bool()> autoSaveFiles;           // setting "AutoSaveFiles"
+        std::function<void(TFilePage*)> pageLeaving;   // history and stored properties
+        std::function<void(TFilePage*)> setupNewPage;  // window events and defaults
         std::function<void(TFilePage*)> applyDefaults; // defaults of a reset page
     };
 

@@ -63,7 +63,7 @@ void ApplyPreferences(TQRM_FrmNotepad& w, const TPreferencesRec& r) {
         s.TabSettings = r.TabSettings;
         for (int i = 0; i < pages.Count(); ++i)
             if (TFilePage* p = pages.Page(i); p && p->UseDefaultFont)
-                p->SetTabSettingsText(r.TabSettings);
+                p->SetTabSettings(r.TabSettings);
     }
     s.TabUnits = qBound(0, r.TabUnits, 2);
     s.ColorTabs = r.ColorTabs;

@@ -125,7 +125,7 @@ void TSettingsKeeper::StorePageProperties(TFilePage* page) {
     r.UseDefaults = page->UseDefaultFont;
     if (!r.UseDefaults) {
         r.WordWrap = page->WordWrap();
-        r.TabText = page->TabSettingsText();
+        r.TabText = page->TabSettings();
         const QFont f = page->font();
         r.FontName = f.family().left(31);
         r.FontSize = f.pointSize() > 0 ? f.pointSize() : 0;

@@ -8,7 +8,9 @@
 #include "platform/system_paths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QIcon>
 
 #include <csignal>
 
@@ -35,6 +37,8 @@ TInstanceCheck CheckRunningInstance(const QStringList& words, QChar expected) {
     if (caption.size() >= 2 && caption[0] == QLatin1Char(' ') && caption[1] == expected)
         return TInstanceCheck::ExtraCopy;
     if (caption.isEmpty() || caption[0] != expected) return TInstanceCheck::StartNormally;
+    // Relative names are meant in this process's directory, not the running one's.
+    if (!client.SendDirectory(QDir::currentPath())) return TInstanceCheck::HandedOver;
     for (const QString& word : words)
         if (!client.SendWord(word)) return TInstanceCheck::HandedOver;
     client.SendLast();
@@ -80,6 +84,10 @@ int RunQuillory(int argc, char** argv) {
     TQuilloryApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));
     QApplication::setOrganizationName(QStringLiteral("Quillory"));
+    QIcon icon;
+    for (const int size : {16, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/quillory-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     options.settingsFileName = SettingsFileNameFromArgs(words, ProgramFile());
 
     std::unique_ptr<TQRM_FrmNotepad> window;

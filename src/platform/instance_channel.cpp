@@ -12,6 +12,7 @@
 namespace {
 constexpr quint8 kCaption = 'C';
 constexpr quint8 kWord = 'W';
+constexpr quint8 kDirectory = 'D';
 constexpr quint8 kLast = 'L';
 constexpr qint64 kMaxMessage = 1 << 20;
 
@@ -76,7 +77,7 @@ void THandOverServer::processInput(QLocalSocket* socket) {
         quint8 command = 0;
         in >> command;
         QString word;
-        if (command == kWord) in >> word;
+        if (command == kWord || command == kDirectory) in >> word;
         if (!in.commitTransaction()) break;
         QByteArray answer;
         QDataStream out(&answer, QIODevice::WriteOnly);
@@ -85,6 +86,9 @@ void THandOverServer::processInput(QLocalSocket* socket) {
             out << (caption_ ? caption_().left(2) : QString());
         } else if (command == kWord) {
             Q_EMIT ParameterReceived(word);
+            out << quint8(1);
+        } else if (command == kDirectory) {
+            Q_EMIT DirectoryReceived(word);
             out << quint8(1);
         } else if (command == kLast) {
             Q_EMIT LastParameterReceived();
@@ -144,14 +148,22 @@ bool THandOverClient::waitForAck() {
     }
 }
 
-bool THandOverClient::SendWord(const QString& word) {
+bool THandOverClient::sendString(quint8 command, const QString& text) {
     QByteArray request;
     QDataStream out(&request, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << kWord << word;
+    out << command << text;
     socket_.write(request);
     socket_.flush();
     return waitForAck();
+}
+
+bool THandOverClient::SendWord(const QString& word) {
+    return sendString(kWord, word);
+}
+
+bool THandOverClient::SendDirectory(const QString& directory) {
+    return sendString(kDirectory, directory);
 }
 
 bool THandOverClient::SendLast() {

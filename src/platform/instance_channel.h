@@ -1,9 +1,10 @@
 // Per-user local channel through which a second start hands its command line to the running one.
 //
 // Wire format (QDataStream, Qt 6.0): the client sends a quint8 command, 'C' (caption query),
-// 'W' followed by a QString (one command-line word) or 'L' (last parameter); the server answers
-// 'C' with a QString (the first two characters of its caption) and 'W' / 'L' with a quint8 1
-// once the word has been processed, so words arrive synchronously and in order.
+// 'D' followed by a QString (the sender's current directory, against which its relative names
+// are meant), 'W' followed by a QString (one command-line word) or 'L' (last parameter); the
+// server answers 'C' with a QString (the first two characters of its caption) and 'D' / 'W' /
+// 'L' with a quint8 1 once it has been processed, so words arrive synchronously and in order.
 #pragma once
 
 #include <QLocalServer>
@@ -27,6 +28,7 @@ public:
     void SetCaptionProvider(std::function<QString()> provider) { caption_ = std::move(provider); }
 
 Q_SIGNALS:
+    void DirectoryReceived(const QString& directory);
     void ParameterReceived(const QString& word);
     void LastParameterReceived();
 
@@ -46,9 +48,12 @@ public:
     bool QueryCaption(int timeoutMs, QString& caption);
     // Hands one word over and waits until the running instance has processed it.
     bool SendWord(const QString& word);
+    // The directory the following words' relative names are meant in.
+    bool SendDirectory(const QString& directory);
     bool SendLast();
 
 private:
     bool waitForAck();
+    bool sendString(quint8 command, const QString& text);
     QLocalSocket socket_;
 };

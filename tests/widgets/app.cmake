@@ -13,3 +13,6 @@ quillory_add_test(widgets_document_commands LABEL widgets
 quillory_add_test(widgets_preferences LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/preferences_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_window_search LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_search_test.cpp
+    LIBS quillory_app)

@@ -58,7 +58,7 @@ TEST_F(Page, SwitchingAnUnmodifiedPageToAsciiLeavesItClean) {
     EXPECT_TRUE(page->AsciiText);
     EXPECT_EQ(page->Text(), QString::fromUtf8("xüy"));
     EXPECT_FALSE(page->Modified());
-    EXPECT_FALSE(page->isUndoAvailable());
+    EXPECT_FALSE(page->CanUndo());
 }
 
 TEST_F(Page, UnixFormatWritesNoCarriageReturnAndReadsBackTheSameLines) {
@@ -70,7 +70,7 @@ TEST_F(Page, UnixFormatWritesNoCarriageReturnAndReadsBackTheSameLines) {
     TFilePage again(&context);
     ASSERT_TRUE(again.LoadPage(name));
     EXPECT_EQ(again.Text(), "one\r\ntwo\r\n");
-    EXPECT_TRUE(again.LoadedLfOnly);
+    EXPECT_TRUE(again.LoadedLfOnly());
 }
 
 TEST_F(Page, SavingASelectionChangesNothingOnThePage) {
@@ -82,7 +82,7 @@ TEST_F(Page, SavingASelectionChangesNothingOnThePage) {
     EXPECT_EQ(Read(dir.filePath("part.txt")), "hello");
     EXPECT_EQ(page->FileName, name);
     EXPECT_TRUE(page->Modified());
-    EXPECT_TRUE(page->isUndoAvailable());
+    EXPECT_TRUE(page->CanUndo());
 }
 
 TEST_F(Page, Utf8AndWindows1252FilesRoundTripByteExactApartFromTheEdit) {
@@ -94,6 +94,7 @@ TEST_F(Page, Utf8AndWindows1252FilesRoundTripByteExactApartFromTheEdit) {
         {"utf-8", "caf\xc3\xa9 \xe2\x82\xac\r\nz", ">caf\xc3\xa9 \xe2\x82\xac\r\nz"},
         {"utf-8 with BOM", "\xef\xbb\xbf\xc3\xa9\r\n", "\xef\xbb\xbf>\xc3\xa9\r\n"},
         {"windows-1252", "caf\xe9 \x80 \x81\x8d\r\n", ">caf\xe9 \x80 \x81\x8d\r\n"},
+        {"nul kept", QByteArray("a\0b", 3), QByteArray(">a\0b", 4)},
     };
     for (const Case& c : cases) {
         TFilePage p(&context);

@@ -36,15 +36,15 @@ TEST(Preferences, DefaultsReachOnlyPagesThatUseThem) {
     ApplyPreferences(w, r);
 
     EXPECT_TRUE(follows->WordWrap());
-    EXPECT_EQ(follows->TabSettingsText(), "0.5;1");
+    EXPECT_EQ(follows->TabSettings(), "0.5;1");
     EXPECT_FALSE(own->WordWrap());
-    EXPECT_EQ(own->TabSettingsText(), "");
+    EXPECT_EQ(own->TabSettings(), "");
     EXPECT_TRUE(w.HideStatusBar);
     EXPECT_FALSE(w.findChild<QWidget*>("PBottomBar")->isVisible());
     EXPECT_TRUE(w.findChild<QWidget*>("PButtonBar")->isVisible());
     EXPECT_EQ(w.Settings.IndentSize, 99);
     EXPECT_EQ(w.Settings.DateFilter.size(), 80);
-    EXPECT_EQ(follows->paper(), QColor(0xDD, 0xEE, 0xFF));
+    EXPECT_EQ(follows->PaperColor(), QColor(0xDD, 0xEE, 0xFF));
 }
 
 TEST(Preferences, BrowserRule) {

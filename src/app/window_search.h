@@ -1,0 +1,34 @@
+// TWindowSearch: find and replace for the main window — its documents offered to the search
+// run, the find and replace components, and their handlers.
+#pragma once
+
+#include "search/find_components.h"
+#include "search/search_host.h"
+#include "search/search_run.h"
+
+#include <memory>
+
+class TQRM_FrmNotepad;
+
+class TWindowSearch : public TSearchHost {
+public:
+    explicit TWindowSearch(TQRM_FrmNotepad& window);
+    ~TWindowSearch() override;
+
+    int PageCount() const override;
+    TPliRichEdit* Page(int index) const override;
+    int CurrentIndex() const override;
+    void SelectPage(int index) override;
+    void UpdateCaretPosition() override;
+    QWidget* RedrawWindow() const override;
+    bool StayOnTop() const override;
+
+    TEnhFind dlgFind;
+    TEnhRepl dlgReplace;
+    TSearchRun& Run() { return *run_; }
+    bool SearchRunning() const { return run_->SearchRunning(); }
+
+private:
+    TQRM_FrmNotepad& window_;
+    std::unique_ptr<TSearchRun> run_;
+};
