@@ -5,4 +5,5 @@ quillory_add_test(widgets_input_controls LABEL widgets
             ${CMAKE_CURRENT_LIST_DIR}/input_edit_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/combo_box_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/listbox_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/labelled_controls_test.cpp
     LIBS quillory_controls)
