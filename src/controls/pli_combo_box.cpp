@@ -324,6 +324,13 @@ void TPliComboBox::SelectIndexLoading(int index) {
     SetLoading(was);
 }
 
+void TPliComboBox::SetText(const QString& text) {
+    if (!isEditable() || Text() == text) return;
+    setEditTextQuietly(text);
+    TCount inner(internal_);
+    Change();
+}
+
 void TPliComboBox::SetValue(const QString& value) {
     const int found = IndexOfText(value);
     if (found >= 0) {

@@ -29,6 +29,8 @@ public:
     bool IsDropDownList() const { return style_ == csDropDownList; }
 
     QString Text() const { return currentText(); }
+    // Shows a text as it is, without looking it up in the list or completing it.
+    void SetText(const QString& text);
     int ItemIndex() const { return currentIndex(); }
     int SelStart() const;
     int SelLength() const;
