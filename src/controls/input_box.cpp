@@ -286,24 +286,31 @@ void TInputControl::LinkToWindowMaster() {
 }
 
 void TInputControl::InitDisabledLook() {
-    QWidget* self = ControlWidget();
-    if (!self->testAttribute(Qt::WA_ForceDisabled)) return;
-    QPalette palette = self->palette();
-    savedFontColor_ = palette.color(QPalette::Active, QPalette::Text);
-    const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
-    palette.setColor(QPalette::Active, QPalette::Text, grey);
-    palette.setColor(QPalette::Inactive, QPalette::Text, grey);
-    self->setPalette(palette);
+    savedFontColor_ = BeginDisabledLook(ControlWidget());
 }
 
 void TInputControl::EnabledChanged() {
-    QWidget* self = ControlWidget();
-    if (!savedFontColor_.isValid() || self->testAttribute(Qt::WA_ForceDisabled)) return;
-    QPalette palette = self->palette();
-    palette.setColor(QPalette::Active, QPalette::Text, savedFontColor_);
-    palette.setColor(QPalette::Inactive, QPalette::Text, savedFontColor_);
-    self->setPalette(palette);
-    savedFontColor_ = QColor();
+    EndDisabledLook(ControlWidget(), savedFontColor_);
+}
+
+QColor BeginDisabledLook(QWidget* control) {
+    if (!control->testAttribute(Qt::WA_ForceDisabled)) return QColor();
+    QPalette palette = control->palette();
+    const QColor saved = palette.color(QPalette::Active, QPalette::Text);
+    const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
+    palette.setColor(QPalette::Active, QPalette::Text, grey);
+    palette.setColor(QPalette::Inactive, QPalette::Text, grey);
+    control->setPalette(palette);
+    return saved;
+}
+
+void EndDisabledLook(QWidget* control, QColor& saved) {
+    if (!saved.isValid() || control->testAttribute(Qt::WA_ForceDisabled)) return;
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Active, QPalette::Text, saved);
+    palette.setColor(QPalette::Inactive, QPalette::Text, saved);
+    control->setPalette(palette);
+    saved = QColor();
 }
 
 // ---------------------------------------------------------------------------------------------

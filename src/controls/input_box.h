@@ -279,6 +279,12 @@ private:
     bool useContextMenu_ = false;
 };
 
+// The greyed look of a control that is disabled when it is initialised: its text colour is kept
+// (returned; invalid when the control is enabled) and greyed until it is enabled again.
+QColor BeginDisabledLook(QWidget* control);
+// On a change of the enabled state: an enabled control gets the kept colour back (then cleared).
+void EndDisabledLook(QWidget* control, QColor& saved);
+
 // The master of the window a widget belongs to, or null.
 TInputBoxMaster* FindMaster(QWidget* owner);
 

@@ -73,7 +73,7 @@ void TInputListBox::PlaceEditor() {
         auto* edit = new TLblEdit(parentWidget());
         edit->setObjectName(QStringLiteral("edt_") + objectName());
         edit->SetLabelPos(lpTop);
-        edit->SetLabelText(objectName());
+        if (!objectName().isEmpty()) edit->SetLabelText(objectName());
         setTabOrder(edit, this);
         editor_ = edit;
         hookEditor();

@@ -754,13 +754,11 @@ void TPliComboBox::wheelEvent(QWheelEvent* event) {
 
 void TPliComboBox::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
-    editFocused_ = true;
     if (access_ && overwriteMode_ && !ReadOnly()) Overwrite::SelectOneChar(*access_);
 }
 
 void TPliComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    editFocused_ = false;
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return;
     if (textModified_ && !loading_) ReportValidate(hasNotInListHandler());

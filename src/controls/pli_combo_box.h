@@ -161,7 +161,6 @@ private:
     int internal_ = 0; // a programmatic change is under way
     int itemsChanging_ = 0;
     int picking_ = 0; // the user is choosing from the list
-    bool editFocused_ = false;
     bool textModified_ = false;
     bool suppressCompletion_ = false;
     bool forcePick_ = false;

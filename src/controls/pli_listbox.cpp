@@ -407,6 +407,7 @@ void TPliListbox::Undo() {
 void TPliListbox::Loaded() {
     if (initialised_) return;
     initialised_ = true;
+    savedFontColor_ = BeginDisabledLook(this);
     tabs_.PixelsPerInch = logicalDpiX();
     if (tabs_.Count() > 0) ApplyTabStops();
     if (!allowNull_ && count() > 0 && ItemIndex() < 0) selectQuietly(0);
@@ -545,4 +546,5 @@ bool TPliListbox::event(QEvent* event) {
 void TPliListbox::changeEvent(QEvent* event) {
     QListWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange && tabs_.Count() > 0) ApplyTabStops();
+    if (event->type() == QEvent::EnabledChange) EndDisabledLook(this, savedFontColor_);
 }

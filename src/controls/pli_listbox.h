@@ -2,6 +2,7 @@
 // attributes, tab stops in the items, an automatic horizontal extent, items with objects.
 #pragma once
 
+#include "controls/input_box.h"
 #include "controls/item_search.h"
 #include "controls/tab_list.h"
 
@@ -102,6 +103,8 @@ public:
     // Initialises once its window is built (showing does it when nobody did).
     void Loaded();
     bool IsLoaded() const { return initialised_; }
+    // Font colour kept while a list disabled at load shows greyed text (invalid otherwise).
+    QColor SavedFontColor() const { return savedFontColor_; }
 
 Q_SIGNALS:
     // Drawing item index: the handler sets the attribute bits.
@@ -138,6 +141,7 @@ private:
 
     TTabList tabs_;
     QColor customColor_ = Qt::red;
+    QColor savedFontColor_;
     QString undoText_;
     QPoint dragPos_;
     int lastIndex_ = -1;

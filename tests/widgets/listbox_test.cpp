@@ -347,3 +347,14 @@ TEST(PliListboxSelection, InsertSortedByObjects) {
     list.InsertSorted(QStringLiteral("two"), &r2);
     EXPECT_EQ(list.Items(), (QStringList{"one", "two", "three"}));
 }
+
+TEST(PliListboxLook, DisabledAtLoadShowsGreyTextUntilEnabled) {
+    TPliListbox list;
+    const QColor normal = list.palette().color(QPalette::Active, QPalette::Text);
+    list.setEnabled(false);
+    list.Loaded();
+    EXPECT_EQ(list.SavedFontColor(), normal);
+    EXPECT_NE(list.palette().color(QPalette::Active, QPalette::Text), normal);
+    list.setEnabled(true);
+    EXPECT_EQ(list.palette().color(QPalette::Active, QPalette::Text), normal);
+}

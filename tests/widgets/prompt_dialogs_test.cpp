@@ -251,3 +251,17 @@ TEST(PromptShown, OpensCentredWithTheInputFocusedAndAFixedHeight) {
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted)) << "Enter presses OK";
     EXPECT_EQ(dialog.Request.text, QStringLiteral("new.txt"));
 }
+
+TEST(PromptShown, EnterInTheDropDownPressesOkAndAddsTheText) {
+    TfrmAskCombo dialog;
+    dialog.edUserInput->AddString(QStringLiteral("old"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::qWait(20);
+    ASSERT_TRUE(dialog.edUserInput->hasFocus());
+    QTest::keyClicks(dialog.edUserInput, QStringLiteral("fresh"));
+    QTest::keyClick(dialog.edUserInput, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.Request.text, QStringLiteral("fresh"));
+    EXPECT_EQ(dialog.edUserInput->Items(), (QStringList{"fresh", "old"}));
+}
