@@ -1,8 +1,9 @@
-// Speed of the text transforms on a 20 MB document of 450 000 lines.
+// Speed of the text transforms on a 50 MB document of 1 000 000 lines.
 //
 // `text_bench --dump=FILE` writes the document (UTF-8, CR LF) so other tools can run on it.
 #include "text/case_change.h"
 #include "text/line_operations.h"
+#include "text/line_sort.h"
 #include "text/spaces.h"
 #include "text/split_line.h"
 
@@ -16,11 +17,11 @@
 
 namespace {
 
-constexpr int kLines = 450'000;
-constexpr qsizetype kChars = 20'000'000;
+constexpr int kLines = 1'000'000;
+constexpr qsizetype kChars = 50'000'000;
 
 // Prose-like lines: mixed-case words, some indented, some with trailing blanks or runs of
-// spaces, a few empty, a few non-ASCII words; about 44 characters a line.
+// spaces, a few empty, a few non-ASCII words; about 50 characters a line.
 QString MakeDocument() {
     static const char16_t* const words[] = {
         u"the",  u"Quick", u"brown", u"FOX",    u"jumps",      u"over",   u"lazy", u"dog",
@@ -102,7 +103,49 @@ void BM_SortLines(benchmark::State& state) {
         benchmark::DoNotOptimize(SortLines(Document(), locale));
     Report(state);
 }
-BENCHMARK(BM_SortLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lines of the document, as SortLines splits them.
+const std::vector<TLineSpan>& DocumentLines() {
+    static const std::vector<TLineSpan> lines = [] {
+        std::vector<TLineSpan> spans;
+        const QString& text = Document();
+        qsizetype start = 0;
+        for (qsizetype i = text.indexOf(u'\r'); i >= 0; i = text.indexOf(u'\r', start)) {
+            spans.push_back({start, i - start});
+            start = i + 2;
+        }
+        return spans;
+    }();
+    return lines;
+}
+
+// The order alone. Arguments: threads (0: as many as the machine has), engine (0: ICU directly
+// where built with it, 1: QCollator's keys), locale (0: en_US, 1: the C locale).
+void BM_CollationOrder(benchmark::State& state) {
+    const int threads = int(state.range(0));
+    const auto engine = TCollationEngine(state.range(1));
+    const QLocale locale =
+        state.range(2) == 0 ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale::c();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            CollationOrder(Document(), DocumentLines(), locale, threads, engine));
+    state.counters["lines"] = double(DocumentLines().size());
+    state.counters["icu"] = CollationUsesIcu() && engine == TCollationEngine::Best ? 1 : 0;
+}
+BENCHMARK(BM_CollationOrder)
+    ->ArgNames({"threads", "engine", "C"})
+    ->Args({1, 0, 0})
+    ->Args({2, 0, 0})
+    ->Args({4, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({2, 1, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({2, 0, 1})
+    ->Args({0, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_JoinLines(benchmark::State& state) {
     RunShrinking(state, [](auto&& t) { return JoinLines(std::forward<decltype(t)>(t)); });

@@ -1,9 +1,8 @@
 // The line operations on a block of whole lines: sort, join, compress, trim, indent, line breaks.
 #include "text/line_operations.h"
 
+#include "text/line_sort.h"
 #include "text/text_writer.h"
-
-#include <QCollator>
 
 #include <algorithm>
 #include <vector>
@@ -13,11 +12,6 @@ namespace {
 const char16_t* Chars(QStringView s) {
     return s.utf16();
 }
-
-struct TLineSpan {
-    qsizetype start;
-    qsizetype length;
-};
 
 // The lines of a text; a break at its very end ends the last line instead of opening a new one.
 std::vector<TLineSpan> SplitIntoLines(QStringView text, bool* endsWithBreak) {
@@ -305,22 +299,8 @@ QString SortLines(QStringView text, const QLocale& locale) {
     bool endsWithBreak = false;
     const std::vector<TLineSpan> lines = SplitIntoLines(text, &endsWithBreak);
     if (lines.size() < 2) return text.toString();
-
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const QChar* base = text.data();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(lines.size());
-    for (const TLineSpan& l : lines)
-        keys.push_back(collator.sortKey(QString::fromRawData(base + l.start, l.length)));
-    std::vector<qsizetype> order(lines.size());
-    for (qsizetype k = 0; k < qsizetype(order.size()); ++k)
-        order[k] = k;
-    // Lines that collate equal keep their order: the line number decides between them.
-    std::sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
-        const int c = keys[a].compare(keys[b]);
-        return c < 0 || (c == 0 && a < b);
-    });
+    // Lines that collate equal keep their order.
+    const std::vector<std::uint32_t> order = CollationOrder(text, lines, locale);
 
     qsizetype total = 0;
     for (const TLineSpan& l : lines)
@@ -328,7 +308,7 @@ QString SortLines(QStringView text, const QLocale& locale) {
     QString result(total, Qt::Uninitialized);
     TWriter out(Chars(result));
     const char16_t* p = Chars(text);
-    for (qsizetype k = 0; k < qsizetype(order.size()); ++k) {
+    for (size_t k = 0; k < order.size(); ++k) {
         if (k > 0) out.Break();
         const TLineSpan& l = lines[order[k]];
         out.Put(p + l.start, l.length);

@@ -1,0 +1,4 @@
+# The text tools: the commands on the current document and the collation order of Sort.
+quillory_add_test(unit_text_sort LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_sort_test.cpp
+    LIBS quillory_text)
