@@ -11,6 +11,7 @@
 #include "app/preferences.h"
 #include "app/settings_keeper.h"
 #include "app/window_search.h"
+#include "dialogs/prompt_dialogs.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "framework/redraw.h"
@@ -25,16 +26,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -780,25 +777,14 @@ void TQRM_FrmNotepad::IncreaseBuffer() {
 
 QString TQRM_FrmNotepad::askName(const QString& caption, const QString& prompt,
                                  const QString& initial) {
-    // A one-line prompt; "*", "?" and "/" cannot be typed into a file name here.
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("RenamePrompt"));
-    dialog.setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(prompt, &dialog);
-    auto* edit = new QLineEdit(initial, &dialog);
-    edit->setObjectName(QStringLiteral("edtAnswer"));
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^*?/]*")), edit));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(label);
-    layout->addWidget(edit);
-    layout->addWidget(buttons);
-    dialog.resize(400, dialog.sizeHint().height());
-    if (RunModal(dialog) != QDialog::Accepted) return QString();
-    return edit->text();
+    TQueryRequest request;
+    request.clientWidth = 400;
+    request.caption = caption;
+    request.prompt = prompt;
+    request.text = initial;
+    // Wildcards and the path separator cannot be typed into a file name.
+    request.allowed = TCharSet::AllExcept(QStringLiteral("*?/"));
+    return ExecQuery(this, request) ? request.text : QString();
 }
 
 void TQRM_FrmNotepad::showHelp(const QString& helpFile) {

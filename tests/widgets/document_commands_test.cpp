@@ -45,8 +45,10 @@ protected:
     }
     void RenameTo(const QString& answer) {
         ScopedModal modal([&](QDialog& d) {
-            d.findChild<QLineEdit*>("edtAnswer")->setText(answer);
-            return int(QDialog::Accepted);
+            EXPECT_EQ(d.windowTitle(), "Rename Document");
+            d.findChild<QLineEdit*>()->setText(answer);
+            d.accept();
+            return d.result();
         });
         window->Documents().Rename();
     }
