@@ -18,7 +18,7 @@ struct TCount {
 } // namespace
 
 TInputListBox::TInputListBox(QWidget* parent) : TPliListbox(parent) {
-    connect(this, &QListWidget::itemSelectionChanged, this, &TInputListBox::selectionChanged);
+    connect(this, &QListWidget::itemSelectionChanged, this, &TInputListBox::listSelectionChanged);
     connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
         if (editor_) editor_->setObjectName(QStringLiteral("edt_") + name);
     });
@@ -110,7 +110,7 @@ void TInputListBox::setEditorText(const QString& text) {
         editor_->setText(text);
 }
 
-void TInputListBox::selectionChanged() {
+void TInputListBox::listSelectionChanged() {
     if (muted_ > 0 || !editor_) return;
     const int index = ItemIndex();
     if (index >= 0) setEditorText(ItemText(index));

@@ -57,7 +57,7 @@ protected:
 private:
     void hookEditor();
     void editorTextChanged();
-    void selectionChanged();
+    void listSelectionChanged();
     void setEditorText(const QString& text);
     void scrollToPrefix(const QString& text);
     void checkReporting(bool returnFocus);

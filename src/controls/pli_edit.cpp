@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QTextOption>
 
+#include <utility>
+
 namespace {
 
 bool ClipboardHasText() {
@@ -38,7 +40,20 @@ TPliEdit::TPliEdit(QWidget* parent) : QLineEdit(parent), lineAccess_(this) {
     if (parent) LinkToWindowMaster();
 }
 
-TPliEdit::~TPliEdit() = default;
+TPliEdit::~TPliEdit() {
+    plainAccess_.reset();
+    dropMultiLine();
+}
+
+void TPliEdit::dropMultiLine() {
+    // Unhooked first: the editor's last events must not reach the filter here.
+    QPlainTextEdit* old = std::exchange(multiLine_, nullptr);
+    if (!old) return;
+    old->viewport()->removeEventFilter(this);
+    old->removeEventFilter(this);
+    disconnect(old, nullptr, this, nullptr);
+    delete old;
+}
 
 TTextAccess& TPliEdit::Access() {
     if (plainAccess_) return *plainAccess_;
@@ -387,8 +402,7 @@ void TPliEdit::recreate() {
     } else if (!wordWrap_ && multiLine_) {
         setFocusProxy(nullptr);
         plainAccess_.reset();
-        delete multiLine_;
-        multiLine_ = nullptr;
+        dropMultiLine();
         setText(current);
     }
     if (multiLine_) {

@@ -102,6 +102,7 @@ private:
     void textWasChanged();
     void applyReadOnlyLook(bool readOnly);
     void recreate();
+    void dropMultiLine();
 
     TLineEditAccess lineAccess_;
     std::unique_ptr<TPlainEditAccess> plainAccess_;

@@ -3,6 +3,7 @@
 #include "support/qt_printers.h"
 #include "support/seams.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -421,4 +422,22 @@ TEST(PliComboBoxOverwrite, TheEditPartFollowsTheOverwriteRules) {
     EXPECT_EQ(f.Selected(), QStringLiteral("c"));
     QTest::keyClick(f.combo, Qt::Key_Left);
     EXPECT_EQ(f.Selected(), QStringLiteral("X"));
+}
+
+TEST(PliComboBoxCompletion, AChoiceInTheOpenListIsAPickNotAnEdit) {
+    ComboFixture f({"one", "two", "three"});
+    f.combo->Loaded();
+    f.Show();
+    QSignalSpy picks(f.combo, &TPliComboBox::OnListPick);
+    QSignalSpy edited(f.combo, &TPliComboBox::OnEdited);
+    f.combo->showPopup();
+    QAbstractItemView* view = f.combo->view();
+    ASSERT_TRUE(view->isVisible());
+    const QRect rect = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("three"));
+    EXPECT_EQ(f.combo->ItemIndex(), 2);
+    EXPECT_EQ(picks.count(), 1);
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_TRUE(f.combo->TextModified());
 }
