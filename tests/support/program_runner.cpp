@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -125,11 +126,18 @@ QProcess& ProgramRunner::StartRaw(const QStringList& args, const QString& workin
     process->setArguments(args);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    if (otherUser_) {
+    if (otherUser_ || fileSizeLimit_ >= 0) {
+        const bool otherUser = otherUser_;
         const uid_t uid = uid_;
         const gid_t gid = gid_;
-        process->setChildProcessModifier([uid, gid] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+        const qint64 limit = fileSizeLimit_;
+        process->setChildProcessModifier([otherUser, uid, gid, limit] {
+            if (limit >= 0) {
+                const struct rlimit fsize { rlim_t(limit), rlim_t(limit) };
+                if (::setrlimit(RLIMIT_FSIZE, &fsize) != 0) ::_exit(122);
+            }
+            if (otherUser &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
                 ::_exit(121);
         });
     }

@@ -48,6 +48,8 @@ public:
     // Later starts run as this user (root ignores permissions: fault tests run as "nobody");
     // the home and everything in it now belong to that user.
     void RunAsUser(uid_t uid, gid_t gid);
+    // Later starts may write files of at most this many bytes (RLIMIT_FSIZE); -1 for no limit.
+    void LimitFileSize(qint64 bytes) { fileSizeLimit_ = bytes; }
 
     // Starts quillory with "/INI=<settings file>" followed by the arguments.
     QProcess& Start(const QStringList& args, const QString& workingDir = QString());
@@ -99,6 +101,7 @@ private:
     uid_t uid_ = 0;
     gid_t gid_ = 0;
     bool otherUser_ = false;
+    qint64 fileSizeLimit_ = -1;
     std::vector<std::unique_ptr<QProcess>> processes_;
     std::unique_ptr<QProcess> thief_;
     QString thiefWindow_;
