@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -191,12 +192,12 @@ public:
     void Reserve(qint64 bytes) override {
         editor_.Sci(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
     }
-    void Append(const char* utf8, qsizetype n) override {
+    void Append(const char* utf8, qsizetype n, const std::vector<TUtf16Block>& blocks) override {
         // The document stays read-only between chunks: the progress window lets events run.
         editor_.Sci(SCI_SETREADONLY, 0);
         editor_.SciText(SCI_APPENDTEXT, n, utf8);
         editor_.Sci(SCI_SETREADONLY, 1);
-        editor_.index_.Append(utf8, n);
+        editor_.index_.AppendBlocks(blocks);
     }
     void Restart() override { editor_.BeginFill(0); }
 
@@ -334,6 +335,7 @@ void TPliRichEdit::BeginFill(qint64 bytes) {
     Sci(SCI_SETUNDOCOLLECTION, 0);
     Sci(SCI_SETREADONLY, 1);
     index_.Clear();
+    linesHaveStops_ = false;
     editPending_ = false;
     lastWasUndo_ = false;
     lastAnchor_ = lastCaret_ = -1; // the next check reports the caret of the new text
@@ -374,9 +376,10 @@ void TPliRichEdit::ApplyStyles() {
 
 // Without tab stops a tab goes to the next half inch, rounded to whole space widths.
 void TPliRichEdit::UpdateDefaultTabWidth() {
-    const long space = SciText(SCI_TEXTWIDTH, STYLE_DEFAULT, " ");
-    const int width = std::max(1, int(std::lround(logicalDpiX() / 2.0 / std::max(1L, space))));
-    Sci(SCI_SETTABWIDTH, width);
+    static const QByteArray spaces(32, ' '); // a space's width is fractional
+    const double space = std::max(1L, SciText(SCI_TEXTWIDTH, STYLE_DEFAULT, spaces.constData())) /
+                         double(spaces.size());
+    Sci(SCI_SETTABWIDTH, std::max(1L, std::lround(logicalDpiX() / 2.0 / space)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -505,17 +508,33 @@ QString TPliRichEdit::TextRange(int start, int length) const {
 void TPliRichEdit::SetText(const QString& text) {
     if (filling_) return;
     CompleteChange();
-    const QByteArray utf8 = text.toUtf8();
     if (loading_) {
-        BeginFill(utf8.size());
+        // Converted and appended a piece at a time, so a large text is never held twice more.
+        constexpr qsizetype kPiece = 1 << 20;
+        BeginFill(0);
         Sci(SCI_SETREADONLY, 0);
-        SciText(SCI_APPENDTEXT, utf8.size(), utf8.constData());
-        index_.Append(utf8.constData(), utf8.size());
+        qint64 reserved = 0;
+        qint64 written = 0;
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype n = std::min(kPiece, text.size() - from);
+            if (from + n < text.size() && text.at(from + n - 1).isHighSurrogate()) ++n;
+            const QByteArray utf8 = QStringView(text).mid(from, n).toUtf8();
+            from += n;
+            written += utf8.size();
+            const qint64 projected = qint64(double(written) * double(text.size()) / double(from));
+            if (projected > reserved) {
+                reserved = projected + projected / 64 + 4096;
+                Sci(SCI_ALLOCATE, reserved);
+            }
+            SciText(SCI_APPENDTEXT, utf8.size(), utf8.constData());
+            index_.Append(utf8.constData(), utf8.size());
+        }
         FinishFill(true);
         Change();
         CheckCursorMove();
         return;
     }
+    const QByteArray utf8 = text.toUtf8();
     {
         TWritable writable(*this);
         Sci(SCI_SETTARGETRANGE, 0, Sci(SCI_GETLENGTH));
@@ -597,17 +616,24 @@ void TPliRichEdit::SetSelText(const QString& text, bool canUndo) {
 // ---------------------------------------------------------------------------------------------
 // Lines
 
-// A hidden editor has not laid out its viewport: give it the size it will have.
+// Display lines need the lines wrapped at the viewport's width. A hidden editor has not laid out
+// its viewport: give it the size it will have. A small text is wrapped at once; a large one wraps
+// in the background (Scintilla's idle wrapping), and counts of lines it has not reached yet are
+// those of the unwrapped lines until then: a full wrap of a large text takes seconds.
 void TPliRichEdit::PrepareDisplayLines() const {
-    if (isVisible()) return;
+    constexpr qsizetype kWrapAtOnceBytes = 1 << 20;
     auto* self = const_cast<TPliRichEdit*>(this);
-    self->ensurePolished();
-    const QSize size = self->maximumViewportSize();
-    if (viewport()->size() != size) {
-        viewport()->resize(size);
-        QResizeEvent event(size, size);
-        QApplication::sendEvent(viewport(), &event);
+    if (!isVisible()) {
+        self->ensurePolished();
+        const QSize size = self->maximumViewportSize();
+        if (viewport()->size() != size) {
+            viewport()->resize(size);
+            QResizeEvent event(size, size);
+            QApplication::sendEvent(viewport(), &event);
+        }
     }
+    if (Sci(SCI_GETLENGTH) <= kWrapAtOnceBytes)
+        Sci(SCI_ENSUREVISIBLE, Sci(SCI_GETLINECOUNT) - 1); // wraps what is pending, no scrolling
 }
 
 qsizetype TPliRichEdit::DisplayLineOfPosition(qsizetype pos) const {
@@ -652,7 +678,7 @@ int TPliRichEdit::LineFromChar(int offset) const {
 
 int TPliRichEdit::LineIndex(int line) const {
     if (line <= 0) return 0;
-    if (line >= LineCount()) return TextLength();
+    if (line >= LineCount()) return TextLength(); // LineCount prepares the display lines
     const qsizetype pos =
         wordWrap_ ? PositionOfDisplayLine(line) : qsizetype(Sci(SCI_POSITIONFROMLINE, line));
     return int(OffsetOfPosition(pos));
@@ -858,53 +884,85 @@ void TPliRichEdit::SetTabStops(int count, const int* stops) {
     const double dpi = logicalDpiX();
     for (int i = 0; i < count; ++i)
         pixels.push_back(int(std::lround(stops[i] * dpi / 72.0)));
-    if (pixels == tabPixels_) return;
+    const double em = QFontMetricsF(font(), this).height();
+    if (pixels == tabPixels_ && em == tabEm_) return;
     const bool wasModified = modified_;
     const bool lock = changeLock_;
     changeLock_ = true;
     TWaitCursor wait;
     tabPixels_ = std::move(pixels);
+    tabEm_ = em;
+    tabGap_ = 0;
+    for (size_t i = 0; i < tabPixels_.size(); ++i)
+        tabGap_ = std::max(tabGap_, double(tabPixels_[i] - (i ? tabPixels_[i - 1] : 0)));
     ApplyStopsToDocument();
     UpdateDefaultTabWidth(); // lays the lines out again (and rewraps them) with the new stops
     changeLock_ = lock;
     modified_ = wasModified;
 }
 
-// True when the line's stops had to change.
-bool TPliRichEdit::ApplyStopsToLine(qsizetype line) const {
-    long x = 0;
-    bool same = true;
-    for (int px : tabPixels_) {
-        x = Sci(SCI_GETNEXTTABSTOP, line, x);
-        if (x != px) {
-            same = false;
-            break;
-        }
+// How many stops a line can reach: its tabs cannot go past the first stop after the widest the
+// line could be drawn (each byte at most 1.2 em, a control character's mark at most 4 em, each tab
+// at most the widest gap between stops), and a few more so typing rarely needs more. A line
+// without a tab needs none. Short lists make setting stops on a large text much cheaper.
+int TPliRichEdit::StopsForLine(const char* text, qsizetype length) const {
+    if (tabPixels_.empty()) return 0;
+    constexpr int kSpareStops = 4;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    double ems = 0;
+    int tabs = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const unsigned char c = p[i];
+        if (c == '\t')
+            ++tabs;
+        else
+            ems += (c < 32 || c == 127) ? 4.0 : 1.2;
     }
-    if (same && (tabPixels_.empty() ? Sci(SCI_GETNEXTTABSTOP, line, 0) == 0
-                                    : Sci(SCI_GETNEXTTABSTOP, line, x) == 0))
-        return false;
+    if (tabs == 0) return 0;
+    const double widest = ems * tabEm_ + tabs * tabGap_;
+    const auto reach =
+        std::upper_bound(tabPixels_.begin(), tabPixels_.end(), widest) - tabPixels_.begin();
+    return int(std::min<qsizetype>(qsizetype(tabPixels_.size()), reach + 1 + kSpareStops));
+}
+
+// True when the line's stops had to change.
+bool TPliRichEdit::ApplyStopsToLine(qsizetype line, const char* text, qsizetype length) const {
+    if (tabPixels_.empty()) { // back to the default stops
+        if (Sci(SCI_GETNEXTTABSTOP, line, 0) == 0) return false;
+        Sci(SCI_CLEARTABSTOPS, line);
+        return true;
+    }
+    const int needed = StopsForLine(text, length);
+    long x = 0;
+    int correct = 0;
+    while (correct < needed) {
+        x = Sci(SCI_GETNEXTTABSTOP, line, x);
+        if (x != tabPixels_[size_t(correct)]) break;
+        ++correct;
+    }
+    if (correct == needed) return false; // it has all it can use
     Sci(SCI_CLEARTABSTOPS, line);
-    for (int px : tabPixels_)
-        Sci(SCI_ADDTABSTOP, line, px);
+    for (int i = 0; i < needed; ++i)
+        Sci(SCI_ADDTABSTOP, line, tabPixels_[size_t(i)]);
+    linesHaveStops_ = true;
     return true;
 }
 
 bool TPliRichEdit::ApplyStopsToLines(qsizetype first, qsizetype last) const {
     bool changed = false;
-    for (qsizetype line = first; line <= last; ++line)
-        changed = ApplyStopsToLine(line) || changed;
+    for (qsizetype line = first; line <= last; ++line) {
+        const qsizetype start = Sci(SCI_POSITIONFROMLINE, line);
+        const qsizetype end = Sci(SCI_GETLINEENDPOSITION, line);
+        changed = ApplyStopsToLine(line, Bytes(start, end - start), end - start) || changed;
+    }
     return changed;
 }
 
 // Stops belong to lines in Scintilla. Every line holding a tab gets them now; a line without a tab
 // gets them when an edit touches it (SettleEdit), so a large text without tabs costs nothing.
 void TPliRichEdit::ApplyStopsToDocument() {
+    if (tabPixels_.empty() && !linesHaveStops_) return; // nothing to set, nothing to clear
     const qsizetype length = Sci(SCI_GETLENGTH);
-    if (length == 0) {
-        ApplyStopsToLine(0);
-        return;
-    }
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     const char* text =
@@ -913,15 +971,13 @@ void TPliRichEdit::ApplyStopsToDocument() {
     while (from < length) {
         const void* hit = std::memchr(text + from, '\t', size_t(length - from));
         if (!hit) break;
-        const qsizetype line = Sci(
-            SCI_LINEFROMPOSITION, static_cast<unsigned long>(static_cast<const char*>(hit) - text));
-        ApplyStopsToLine(line);
-        from = Sci(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1));
-        if (from <= 0) break; // past the last line
+        const qsizetype line = Sci(SCI_LINEFROMPOSITION, static_cast<const char*>(hit) - text);
+        const qsizetype start = Sci(SCI_POSITIONFROMLINE, line);
+        const qsizetype end = Sci(SCI_GETLINEENDPOSITION, line);
+        ApplyStopsToLine(line, text + start, end - start);
+        from = Sci(SCI_POSITIONFROMLINE, line + 1);
+        if (from <= end) break; // past the last line
     }
-    // The caret's line too, where typing a tab is most likely.
-    const qsizetype caretLine = Sci(SCI_LINEFROMPOSITION, Sci(SCI_GETCURRENTPOS));
-    ApplyStopsToLine(caretLine);
     setUpdatesEnabled(updates);
 }
 

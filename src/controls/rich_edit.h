@@ -212,7 +212,8 @@ private:
     void FinishFill(bool markModified);
     void ApplyStyles();
     void UpdateDefaultTabWidth();
-    bool ApplyStopsToLine(qsizetype line) const;
+    int StopsForLine(const char* text, qsizetype length) const;
+    bool ApplyStopsToLine(qsizetype line, const char* text, qsizetype length) const;
     bool ApplyStopsToLines(qsizetype first, qsizetype last) const;
     void InvalidateLayouts() const;
     void ApplyStopsToDocument();
@@ -244,6 +245,8 @@ private:
     mutable TUtf16Index index_;
     TTabList tabList_;
     std::vector<int> tabPixels_;
+    double tabEm_ = 0;  // the font's line height in pixels when the stops were set
+    double tabGap_ = 0; // the widest distance between two stops
     QTimer completion_;
     QPointer<QMenu> popupMenu_;
 
@@ -267,7 +270,8 @@ private:
     mutable bool editPending_ = false;
     mutable qsizetype editPos_ = 0;
     mutable qsizetype editLength_ = 0;
-    bool notifyPending_ = false; // a change happened outside the change lock
+    mutable bool linesHaveStops_ = false; // some line of this document has stops of ours
+    bool notifyPending_ = false;          // a change happened outside the change lock
     bool completing_ = false;
     bool filling_ = false;     // a bulk fill with notifications off
     bool inUndo_ = false;      // our Undo is running

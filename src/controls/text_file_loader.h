@@ -1,10 +1,13 @@
 // Streaming a text file into the editor: encoding detection, Windows-1252 fallback, CR LF breaks.
 #pragma once
 
+#include "controls/utf16_index.h"
 #include "platform/text_encoding.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 class QIODevice;
 
@@ -37,7 +40,8 @@ public:
     virtual ~TTextSink() = default;
     // The text will be about this many bytes long (asked again when a larger size is expected).
     virtual void Reserve(qint64 bytes) = 0;
-    virtual void Append(const char* utf8, qsizetype n) = 0;
+    // blocks: the same text cut into blocks with their UTF-16 lengths (TUtf16Index::AppendBlocks).
+    virtual void Append(const char* utf8, qsizetype n, const std::vector<TUtf16Block>& blocks) = 0;
     // Forget everything appended: the file turned out not to be UTF-8 and is read again.
     virtual void Restart() = 0;
 };
@@ -67,5 +71,9 @@ struct TTextLoadResult {
 // passed on as it is (a leading BOM is dropped and reported as Utf8Bom); at the first invalid
 // byte the sink restarts and the file is read again as Windows-1252, where every byte becomes a
 // character. A NUL byte is an ordinary character. expectedSize sizes the sink and the progress.
+// The sink and the progress are called on the calling thread. With readAhead a second thread
+// reads and decodes the next chunk while the sink takes the current one; it uses the source
+// alone until LoadText returns.
 TTextLoadResult LoadText(QIODevice& source, qint64 expectedSize, TTextSink& sink,
-                         TLoadProgress* progress = nullptr, qsizetype chunkSize = 4 << 20);
+                         TLoadProgress* progress = nullptr, qsizetype chunkSize = 4 << 20,
+                         bool readAhead = true);

@@ -20,6 +20,11 @@ inline bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
+// Number of bytes whose bit 7 is set in a word where no other bits are (no popcount needed).
+inline qsizetype CountMarkedBytes(quint64 marks) {
+    return qsizetype(((marks >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
 inline qsizetype SequenceLength(unsigned char c) {
     if (c < 0xC0) return 1; // ASCII (or a stray continuation byte: one unit, like a replacement)
     if (c < 0xE0) return 2;
@@ -31,18 +36,19 @@ inline qsizetype SequenceLength(unsigned char c) {
 
 qsizetype Utf16Length(const char* utf8, qsizetype n) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    // One unit per byte, less one per continuation byte (10xxxxxx), plus one per four-byte lead
+    // (11110xxx), counted eight bytes at a time: shifting left moves bit 6 (and 5, 4) of each
+    // byte under its bit 7.
     qsizetype units = n;
     qsizetype i = 0;
     for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        if ((word & kHighBits) == 0) continue;
-        for (qsizetype j = i; j < i + 8; ++j) {
-            if (IsContinuation(p[j]))
-                --units;
-            else if (p[j] >= 0xF0)
-                ++units;
-        }
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        if ((w & kHighBits) == 0) continue;
+        const quint64 continuation = w & ~(w << 1) & kHighBits;
+        const quint64 fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & kHighBits;
+        units -= CountMarkedBytes(continuation);
+        units += CountMarkedBytes(fourByteLead);
     }
     for (; i < n; ++i) {
         if (IsContinuation(p[i]))
@@ -86,7 +92,7 @@ void TUtf16Index::Clear() {
     emptyBlocks_ = 0;
 }
 
-void TUtf16Index::AppendBlocks(const char* utf8, qsizetype n, std::vector<TBlock>& out) const {
+void TUtf16Index::CutIntoBlocks(const char* utf8, qsizetype n, std::vector<TUtf16Block>& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     qsizetype start = 0;
     while (start < n) {
@@ -115,10 +121,20 @@ void TUtf16Index::Append(const char* utf8, qsizetype n) {
         used = end;
     }
     const size_t first = blocks_.size();
-    AppendBlocks(utf8 + used, n - used, blocks_);
+    CutIntoBlocks(utf8 + used, n - used, blocks_);
     for (size_t i = first; i < blocks_.size(); ++i) {
         totalBytes_ += blocks_[i].bytes;
         totalUnits_ += blocks_[i].units;
+    }
+    RebuildTree();
+}
+
+void TUtf16Index::AppendBlocks(const std::vector<TUtf16Block>& blocks) {
+    if (blocks.empty()) return;
+    for (const TBlock& b : blocks) {
+        blocks_.push_back(b);
+        totalBytes_ += b.bytes;
+        totalUnits_ += b.units;
     }
     RebuildTree();
 }
@@ -133,7 +149,7 @@ void TUtf16Index::Rebuild(qsizetype totalBytes) {
         const char* p = bytes_(start, std::min(len + 3, totalBytes - start));
         while (start + len < totalBytes && IsContinuation(static_cast<unsigned char>(p[len])))
             ++len;
-        AppendBlocks(p, len, blocks_);
+        CutIntoBlocks(p, len, blocks_);
         start += len;
     }
     for (const TBlock& b : blocks_) {
@@ -283,7 +299,7 @@ void TUtf16Index::Removing(qsizetype pos, qsizetype n) {
 
 void TUtf16Index::SplitBlock(qsizetype block, qsizetype start) {
     std::vector<TBlock> pieces;
-    AppendBlocks(bytes_(start, blocks_[block].bytes), blocks_[block].bytes, pieces);
+    CutIntoBlocks(bytes_(start, blocks_[block].bytes), blocks_[block].bytes, pieces);
     blocks_.erase(blocks_.begin() + block);
     blocks_.insert(blocks_.begin() + block, pieces.begin(), pieces.end());
     RebuildTree();

@@ -13,6 +13,12 @@ qsizetype Utf16Length(const char* utf8, qsizetype n);
 // between the two halves of a surrogate pair goes back to the start of that character.
 qsizetype Utf8BytesForUnits(const char* utf8, qsizetype n, qsizetype units);
 
+// A piece of the document: its length in bytes and in UTF-16 code units.
+struct TUtf16Block {
+    qsizetype bytes = 0;
+    qsizetype units = 0;
+};
+
 // The document is cut into blocks of a few kilobytes that never split a UTF-8 sequence; each block
 // knows its length in bytes and in UTF-16 units, and a Fenwick tree over both lengths finds the
 // block of a position or an offset in O(log n). Inside a block the bytes are counted, unless the
@@ -30,6 +36,10 @@ public:
     // Bytes appended at the end of the document (a load or a new text); they must not split a
     // UTF-8 sequence.
     void Append(const char* utf8, qsizetype n);
+    // The same with the blocks already cut and counted (CutIntoBlocks), e.g. by a loader thread.
+    void AppendBlocks(const std::vector<TUtf16Block>& blocks);
+    // Cuts UTF-8 text into blocks of a few kilobytes that never split a sequence, appended to out.
+    static void CutIntoBlocks(const char* utf8, qsizetype n, std::vector<TUtf16Block>& out);
     // n bytes have just been inserted at byte pos (they are readable now).
     void Inserted(qsizetype pos, qsizetype n);
     // n bytes at byte pos are about to be removed (they are still readable).
@@ -51,10 +61,7 @@ public:
     qsizetype BlockCount() const { return qsizetype(blocks_.size()); }
 
 private:
-    struct TBlock {
-        qsizetype bytes = 0;
-        qsizetype units = 0;
-    };
+    using TBlock = TUtf16Block;
     struct TFound {
         qsizetype block; // index of the block, or BlockCount() past the end
         qsizetype bytesBefore;
@@ -64,7 +71,6 @@ private:
     TFound FindByBytes(qsizetype pos) const;
     TFound FindByUnits(qsizetype offset) const;
     void AddToBlock(qsizetype block, qsizetype bytes, qsizetype units);
-    void AppendBlocks(const char* utf8, qsizetype n, std::vector<TBlock>& out) const;
     void SplitBlock(qsizetype block, qsizetype start);
     void RebuildTree();
     void Compact();

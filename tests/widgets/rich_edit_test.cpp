@@ -579,6 +579,38 @@ TEST_F(RichEditTest, UnevenStopsApplyToEveryLineAndToNewLines) {
     EXPECT_EQ(XOf(edit->LineIndex(0) + 3), px[1]) << "2 on the second stop";
 }
 
+TEST_F(RichEditTest, TabsOfLongAndGrowingLinesLandOnTheirStops) {
+    Show();
+    QString wide = QStringLiteral("W\tWWWWWWWW\tMMMMMMMMMMMMMM\tx\t\t\tlong text é€😀 ");
+    wide += QChar(1);
+    wide += QStringLiteral("\tWMWMWMWMWM\tend\t");
+    Load(wide + QStringLiteral("\r\nx\ty"));
+    edit->SetTabSettings(QStringLiteral("0.5;1.25"));
+    const std::vector<int> px = edit->TabStopPixels();
+    auto check = [&](int line, const char* what) {
+        const QString text = edit->LineText(line);
+        const int start = edit->LineIndex(line);
+        for (int k = 0; k < text.size(); ++k) {
+            if (text[k] != u'\t') continue;
+            const long x = XOf(start + k);
+            long expected = 0;
+            for (int stop : px)
+                if (stop > x + 2) {
+                    expected = stop;
+                    break;
+                }
+            ASSERT_GT(expected, 0) << what << ": past the last stop";
+            EXPECT_EQ(XOf(start + k + 1), expected) << what << " tab at " << k;
+        }
+    };
+    check(0, "long line");
+    // Typing pushes the tab far to the right: the line needs more of the stops.
+    edit->SetSel(edit->LineIndex(1), 0);
+    QTest::keyClicks(edit.get(), "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    check(1, "grown line");
+    EXPECT_GT(XOf(edit->LineIndex(1) + 56), px[10]);
+}
+
 TEST_F(RichEditTest, TabStopsSurviveReloadingAndUndo) {
     edit->SetTabSettings(QStringLiteral("0.3;1"));
     const std::vector<int> px = edit->TabStopPixels();
@@ -660,6 +692,32 @@ TEST_F(RichEditTest, LinesAreDisplayLinesUnderWordWrap) {
               edit->TextRange(edit->LineIndex(lines - 1), edit->TextLength()));
     edit->ChangeWordWrap(false);
     EXPECT_EQ(edit->LineCount(), 3);
+}
+
+TEST_F(RichEditTest, DisplayLinesOfAHiddenEditor) {
+    edit->resize(300, 200); // never shown, as a page on a hidden tab
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("word%1 ").arg(i);
+    Load(text);
+    edit->ChangeWordWrap(true);
+    const int lines = edit->LineCount();
+    EXPECT_GT(lines, 2);
+    for (int line = 1; line < lines; ++line) {
+        const int start = edit->LineIndex(line);
+        EXPECT_GT(start, edit->LineIndex(line - 1)) << line;
+        EXPECT_EQ(edit->LineFromChar(start), line) << line;
+    }
+    // The same lines as an editor of that size on the screen.
+    TPliRichEdit shown;
+    shown.resize(300, 200);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    shown.SetText(text);
+    shown.ChangeWordWrap(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.LineCount(), lines);
+    EXPECT_EQ(shown.LineIndex(lines - 1), edit->LineIndex(lines - 1));
 }
 
 // ---- Appearance --------------------------------------------------------------------------------

@@ -60,8 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
 class RecordingSink : public TTextSink {
 public:
     void Reserve(qint64 bytes) override { reserved = std::max(reserved, bytes); }
-    void Append(const char* utf8, qsizetype n) override {
+    void Append(const char* utf8, qsizetype n, const std::vector<TUtf16Block>& blocks) override {
         QByteArray piece(utf8, n);
+        qsizetype bytes = 0, units = 0;
+        for (const TUtf16Block& b : blocks)
+            bytes += b.bytes, units += b.units;
+        EXPECT_EQ(bytes, n);
+        EXPECT_EQ(units, QString::fromUtf8(piece).size());
         EXPECT_TRUE(QString::fromUtf8(piece).toUtf8() == piece) << "invalid UTF-8 handed over";
         text += piece;
     }
@@ -74,15 +79,22 @@ public:
     int restarts = 0;
 };
 
-TTextLoadResult Load(const QByteArray& bytes, RecordingSink& sink, qsizetype chunk,
-                     TLoadProgress* progress = nullptr) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return LoadText(buffer, copy.size(), sink, progress, chunk);
-}
+// Every loading test runs with the read-ahead thread and without it.
+class LoadTextTest : public ::testing::TestWithParam<bool> {
+protected:
+    TTextLoadResult Load(const QByteArray& bytes, RecordingSink& sink, qsizetype chunk,
+                         TLoadProgress* progress = nullptr) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        return LoadText(buffer, copy.size(), sink, progress, chunk, GetParam());
+    }
+};
 
-TEST(LoadTextTest, CrLfSplitBetweenTwoChunksIsOneBreak) {
+INSTANTIATE_TEST_SUITE_P(Threads, LoadTextTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ReadAhead" : "OneThread"; });
+
+TEST_P(LoadTextTest, CrLfSplitBetweenTwoChunksIsOneBreak) {
     RecordingSink sink;
     const TTextLoadResult r = Load("abc\r\ndef", sink, 4); // the chunk ends after the CR
     EXPECT_EQ(sink.text, QByteArray("abc\r\ndef"));
@@ -90,7 +102,7 @@ TEST(LoadTextTest, CrLfSplitBetweenTwoChunksIsOneBreak) {
     EXPECT_FALSE(r.lfOnly);
 }
 
-TEST(LoadTextTest, LoneBreaksBecomeCrLfAndLfOnlyIsReported) {
+TEST_P(LoadTextTest, LoneBreaksBecomeCrLfAndLfOnlyIsReported) {
     RecordingSink lf, cr;
     EXPECT_TRUE(Load("a\nb\n", lf, 16).lfOnly);
     EXPECT_EQ(lf.text, QByteArray("a\r\nb\r\n"));
@@ -98,7 +110,7 @@ TEST(LoadTextTest, LoneBreaksBecomeCrLfAndLfOnlyIsReported) {
     EXPECT_EQ(cr.text, QByteArray("a\r\nb\r\n"));
 }
 
-TEST(LoadTextTest, Utf8SequencesSplitBetweenChunksStayWhole) {
+TEST_P(LoadTextTest, Utf8SequencesSplitBetweenChunksStayWhole) {
     const QByteArray text = QStringLiteral("é€😀x\n").repeated(50).toUtf8();
     for (qsizetype chunk : {16, 17, 18, 19}) {
         RecordingSink sink;
@@ -109,14 +121,14 @@ TEST(LoadTextTest, Utf8SequencesSplitBetweenChunksStayWhole) {
     }
 }
 
-TEST(LoadTextTest, ByteOrderMarkIsRememberedAndDropped) {
+TEST_P(LoadTextTest, ByteOrderMarkIsRememberedAndDropped) {
     RecordingSink sink;
     const TTextLoadResult r = Load("\xEF\xBB\xBFhi\n", sink, 16);
     EXPECT_EQ(r.encoding, TTextEncoding::Utf8Bom);
     EXPECT_EQ(sink.text, QByteArray("hi\r\n"));
 }
 
-TEST(LoadTextTest, InvalidUtf8LateInTheFileRestartsAsWindows1252) {
+TEST_P(LoadTextTest, InvalidUtf8LateInTheFileRestartsAsWindows1252) {
     QByteArray bytes = QByteArray("caf\xC3\xA9 ok\n").repeated(20); // valid UTF-8 "café"
     bytes += "\xE9t\xE9\n";                                         // Windows-1252 "été"
     RecordingSink sink;
@@ -129,20 +141,20 @@ TEST(LoadTextTest, InvalidUtf8LateInTheFileRestartsAsWindows1252) {
     EXPECT_EQ(r.bytesRead, bytes.size());
 }
 
-TEST(LoadTextTest, FileEndingInsideASequenceIsWindows1252) {
+TEST_P(LoadTextTest, FileEndingInsideASequenceIsWindows1252) {
     RecordingSink sink;
     const TTextLoadResult r = Load("abc\xE2\x82", sink, 64);
     EXPECT_EQ(r.encoding, TTextEncoding::Windows1252);
     EXPECT_EQ(QString::fromUtf8(sink.text), QStringLiteral("abcâ‚"));
 }
 
-TEST(LoadTextTest, NulBytesAreCharacters) {
+TEST_P(LoadTextTest, NulBytesAreCharacters) {
     RecordingSink sink;
     Load(QByteArray("a\0b\n\0", 5), sink, 2);
     EXPECT_EQ(sink.text, QByteArray("a\0b\r\n\0", 6));
 }
 
-TEST(LoadTextTest, ReservesAboutTheFinalSizeBeforeTheText) {
+TEST_P(LoadTextTest, ReservesAboutTheFinalSizeBeforeTheText) {
     const QByteArray bytes = QByteArray("0123456789\n").repeated(1000);
     RecordingSink sink;
     Load(bytes, sink, 1024);
@@ -177,10 +189,10 @@ private:
     qint64 failAt_;
 };
 
-TEST(LoadTextTest, ReadFailurePartWayKeepsTheTextReadSoFar) {
+TEST_P(LoadTextTest, ReadFailurePartWayKeepsTheTextReadSoFar) {
     FailingDevice device(QByteArray("line\n").repeated(100), 50);
     RecordingSink sink;
-    const TTextLoadResult r = LoadText(device, device.size(), sink, nullptr, 16);
+    const TTextLoadResult r = LoadText(device, device.size(), sink, nullptr, 16, GetParam());
     EXPECT_EQ(r.outcome, TLoadOutcome::ReadFailed);
     EXPECT_EQ(r.error, QStringLiteral("Input/output error"));
     EXPECT_EQ(sink.text, QByteArray("line\r\n").repeated(10));
@@ -203,7 +215,7 @@ private:
     int steps_;
 };
 
-TEST(LoadTextTest, CancelEndsWithTheTextReadSoFar) {
+TEST_P(LoadTextTest, CancelEndsWithTheTextReadSoFar) {
     RecordingSink sink;
     CancelAfter progress(2);
     const TTextLoadResult r = Load(QByteArray("abcdefg\n").repeated(8), sink, 16, &progress);
@@ -213,7 +225,7 @@ TEST(LoadTextTest, CancelEndsWithTheTextReadSoFar) {
     EXPECT_FALSE(progress.sawEnd);
 }
 
-TEST(LoadTextTest, ProgressReachesTheEndOnce) {
+TEST_P(LoadTextTest, ProgressReachesTheEndOnce) {
     RecordingSink sink;
     CancelAfter never(1000);
     const TTextLoadResult r = Load(QByteArray(40, 'x'), sink, 16, &never);
