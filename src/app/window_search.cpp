@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 #include "app/page_tabs.h"
 #include "framework/tab_set.h"
+#include "search/find_dialog.h"
+#include "search/replace_dialog.h"
 
 TWindowSearch::TWindowSearch(TQRM_FrmNotepad& window)
     : dlgFind(&window), dlgReplace(&window), window_(window),
@@ -15,6 +17,8 @@ TWindowSearch::TWindowSearch(TQRM_FrmNotepad& window)
         component->SetSearchAll(false);
         component->SetHelpContext(21);
     }
+    dlgFind.SetDialogFactory([](QWidget* owner) { return new TfrmSearch(owner); });
+    dlgReplace.SetDialogFactory([](QWidget* owner) { return new TfrmReplace(owner); });
     dlgFind.OnFind = [this](QObject*) { run_->FindFromFindDialog(); };
     dlgReplace.OnFind = [this](QObject*, bool& found) { found = run_->FindFromReplaceDialog(); };
     dlgReplace.OnReplaceCheck = [this](QObject*, bool& found) { found = run_->ReplaceCheck(); };

@@ -3,6 +3,9 @@
 #include "search/find_dialog.h"
 #include "search/replace_dialog.h"
 
+#include "app/main_commands.h"
+#include "app/main_window.h"
+#include "app/window_search.h"
 #include "controls/input_box.h"
 #include "controls/rich_edit.h"
 #include "framework/placement.h"
@@ -13,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
@@ -774,4 +778,38 @@ TEST_F(SearchDialogsTest, ControlsFitWithoutOverlapping) {
                                    .arg(extra));
         }
     }
+}
+
+// --- In the main window -----------------------------------------------------------------------
+
+TEST(SearchDialogsInTheMainWindow, CommandsOpenTheDialogsAndTheHintLineShowsTheCount) {
+    ScopedMessageBoxes boxes;
+    auto w = std::make_unique<TQRM_FrmNotepad>(TStartupOptions{});
+    w->show();
+    w->CurrentPage()->SetText("one needle two needle");
+    w->CurrentPage()->SetSel(0, 0);
+
+    w->Commands().Action("Find2")->trigger();
+    Settle();
+    auto* find = w->findChild<TfrmSearch*>();
+    ASSERT_NE(find, nullptr);
+    Type(find->cmbFind, "needle");
+    Click(find->btnFindNext);
+    EXPECT_EQ(w->CurrentPage()->SelStart(), 4);
+    EXPECT_EQ(w->CurrentPage()->SelText(), "needle");
+
+    w->Commands().Action("Replace2")->trigger(); // closes Find; the selection is the search text
+    Settle();
+    EXPECT_FALSE(w->Search().dlgFind.IsOpen());
+    auto* replace = w->findChild<TfrmReplace*>();
+    ASSERT_NE(replace, nullptr);
+    EXPECT_EQ(replace->cmbFind->Text(), "needle");
+    EXPECT_TRUE(replace->btnReplace->isEnabled());
+    Type(replace->cmbReplace, "pin");
+    Click(replace->btnReplaceAll);
+    EXPECT_EQ(w->CurrentPage()->Text(), "one pin two pin");
+    auto* status = w->findChild<QLabel*>("PStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), "2 replacement(s) made!");
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 }
