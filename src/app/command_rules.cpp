@@ -45,6 +45,12 @@ bool twoTabs(const TCommandState& s) {
 bool hasLines(const TCommandState& s) {
     return s.lines > 0;
 }
+bool editableLines(const TCommandState& s) {
+    return !s.readOnly && s.lines > 0;
+}
+bool caseChangeAllowed(const TCommandState& s) {
+    return !s.readOnly && s.hasSelection;
+}
 
 const QHash<QString, Rule>& rules() {
     static const QHash<QString, Rule> table = {
@@ -68,6 +74,33 @@ const QHash<QString, Rule>& rules() {
         {"ClearAll1", canClear},
         {"SelectAll1", [](const TCommandState& s) { return s.notAllSelected; }},
         {"CopyAll1", hasLines},
+        // Edit menu: the Lines, Change Case and Spaces submenus, also in the editor menu
+        {"SortLines1", editableLines},
+        {"Paragraph1", editableLines},
+        {"SplitLines1", editableLines},
+        {"AdjustLineBreaks1", editableLines},
+        {"Compress1", editableLines},
+        {"TruncateBlanks1", editableLines},
+        {"Indent1", editableLines},
+        {"Unindent1", editableLines},
+        {"SortLines2", editableLines},
+        {"Paragraph2", editableLines},
+        {"SplitLines2", editableLines},
+        {"AdjustLineBreaks2", editableLines},
+        {"Compress2", editableLines},
+        {"TruncateBlanks2", editableLines},
+        {"Indent2", editableLines},
+        {"Unindent2", editableLines},
+        {"InvertCase1", caseChangeAllowed},
+        {"UpperCase1", caseChangeAllowed},
+        {"LowerCase1", caseChangeAllowed},
+        {"Capitalize1", caseChangeAllowed},
+        {"InvertCase2", caseChangeAllowed},
+        {"UpperCase2", caseChangeAllowed},
+        {"LowerCase2", caseChangeAllowed},
+        {"Capitalize2", caseChangeAllowed},
+        {"SingleSpace1", editableLines},
+        {"Tab1", editableLines},
         // Search menu
         {"Find2", findAllowed},
         {"Replace2", replaceAllowed},
@@ -76,6 +109,9 @@ const QHash<QString, Rule>& rules() {
         {"InsertDate1", writable},
         {"InsertFile1", writable},
         {"InsertPageBreak1", writable},
+        // Shortcut-only items
+        {"DeleteLine1", editableLines},
+        {"InsertDate2", writable},
         {"AddToFavorites1",
          [](const TCommandState& s) {
              return s.hasFileName && s.favoritesLoaded && !s.inFavorites;

@@ -6,16 +6,15 @@
 #include "app/main_window.h"
 #include "app/page_tabs.h"
 #include "app/settings_keeper.h"
+#include "app/text_commands.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "framework/tab_set.h"
-#include "platform/clock.h"
 #include "platform/file_age.h"
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/system_paths.h"
 #include "platform/text_encoding.h"
-#include "text/stamps.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,12 +35,7 @@ bool TDocumentCommands::Reload() {
         ShowError(QStringLiteral("Error: Could not open last saved copy of current document!"));
         return false;
     }
-    if (!page->ReadOnly() && IsLogDocument(page->Text())) {
-        page->SetSel(page->TextLength(), 0);
-        page->SetSelText(LogStampAppendix(
-            page->Text(), BuildStamp(CurrentDateTime(), window_.Settings.DateFilter)));
-        page->SetModified(true);
-    }
+    AddLogStamp(window_, *page); // ".LOG" documents get a stamp each time they are reloaded
     window_.UpdateTabCaption(-1);
     window_.UpdateButtons();
     return true;

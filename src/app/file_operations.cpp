@@ -5,15 +5,14 @@
 #include "app/main_window.h"
 #include "app/page_tabs.h"
 #include "app/settings.h"
+#include "app/text_commands.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "framework/redraw.h"
 #include "framework/tab_set.h"
-#include "platform/clock.h"
 #include "platform/file_paths.h"
 #include "platform/file_search.h"
 #include "platform/file_status.h"
-#include "text/stamps.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,13 +92,8 @@ void TFileOperations::afterLoad(TFilePage* page, bool readOnly, bool propertiesS
         showTooLarge(page->FileName);
     } else if (readOnly) {
         page->SetReadOnly(true);
-    } else if (IsLogDocument(page->Text())) {
-        // ".LOG" documents get a stamp each time they are opened.
-        page->SetSel(page->TextLength(), 0);
-        page->SetSelText(
-            LogStampAppendix(page->Text(), BuildStamp(CurrentDateTime(), settings_.DateFilter)));
-        page->SetModified(true);
-        page->SetSel(page->TextLength(), 0);
+    } else {
+        AddLogStamp(window_, *page); // ".LOG" documents get a stamp each time they are opened
     }
 }
 

@@ -1,0 +1,453 @@
+// The text tools of the main window over the current document's editor.
+//
+// Every command reads the block it works on out of the editor once, transforms it with the pure
+// functions of src/text, and hands the editor the part that changed as one replacement of the
+// selection: one undo step and one change notification, however large the block.
+#include "app/text_commands.h"
+
+#include "app/file_page.h"
+#include "app/main_commands.h"
+#include "app/main_window.h"
+#include "app/page_tabs.h"
+#include "platform/clock.h"
+#include "text/line_operations.h"
+#include "text/split_line.h"
+#include "text/stamps.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The hourglass for the lifetime of the object.
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// The character at an offset; 0 outside the text.
+char16_t CharAt(const TPliRichEdit& editor, int offset) {
+    const QString c = editor.TextRange(offset, 1);
+    return c.isEmpty() ? 0 : c[0].unicode();
+}
+
+bool IsBreakAt(const TPliRichEdit& editor, int offset) {
+    return IsBreakChar(CharAt(editor, offset));
+}
+
+int LineEnd(const TPliRichEdit& editor, int line) {
+    return editor.LineIndex(line) + editor.LineLength(line);
+}
+
+// True when display line `line` (> 0) continues the text line of the one before it: word wrap
+// broke the line there, no line break ends the line before.
+bool ContinuesLine(const TPliRichEdit& editor, int line) {
+    return !IsBreakAt(editor, editor.LineIndex(line) - 1);
+}
+
+// The first and the last display line of the text line that display line `line` belongs to
+// (the line itself without word wrap).
+int TextLineFirst(const TPliRichEdit& editor, int line) {
+    if (!editor.WordWrap()) return line;
+    while (line > 0 && ContinuesLine(editor, line))
+        --line;
+    return line;
+}
+
+int TextLineLast(const TPliRichEdit& editor, int line) {
+    if (!editor.WordWrap()) return line;
+    const int count = editor.LineCount();
+    while (line + 1 < count && ContinuesLine(editor, line + 1))
+        ++line;
+    return line;
+}
+
+TFilePage* WritablePage(TQRM_FrmNotepad& window) {
+    TFilePage* page = window.CurrentPage();
+    return page && !page->ReadOnly() ? page : nullptr;
+}
+
+// Length of the common start of a and b, and of their common end within the rest; neither
+// splits a surrogate pair or a CR LF pair, so both ends fall between whole characters.
+qsizetype CommonHead(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    constexpr qsizetype kBlock = 4096;
+    qsizetype i = 0;
+    while (i + kBlock <= n &&
+           std::memcmp(a.utf16() + i, b.utf16() + i, kBlock * sizeof(char16_t)) == 0)
+        i += kBlock;
+    while (i < n && a[i] == b[i])
+        ++i;
+    while (i > 0 && (a[i - 1].isHighSurrogate() || a[i - 1] == u'\r'))
+        --i;
+    return i;
+}
+
+qsizetype CommonTail(QStringView a, QStringView b, qsizetype head) {
+    const qsizetype n = std::min(a.size(), b.size()) - head;
+    const char16_t* pa = a.utf16() + a.size();
+    const char16_t* pb = b.utf16() + b.size();
+    constexpr qsizetype kBlock = 4096;
+    qsizetype i = 0;
+    while (i + kBlock <= n &&
+           std::memcmp(pa - i - kBlock, pb - i - kBlock, kBlock * sizeof(char16_t)) == 0)
+        i += kBlock;
+    while (i < n && pa[-i - 1] == pb[-i - 1])
+        ++i;
+    while (i > 0 && (QChar::isLowSurrogate(pa[-i]) || pa[-i] == u'\n'))
+        --i;
+    return i;
+}
+
+// The width of a piece of a line as the editor draws it: its font, tabs at its stops (in pixels
+// from the text's left edge) and past the last stop every default tab width.
+TTextWidth EditorTextWidth(const TPliRichEdit& editor) {
+    const QFontMetricsF metrics(editor.font(), &editor);
+    const double space = metrics.horizontalAdvance(QString(32, u' ')) / 32.0;
+    // As the editor sets it: half an inch, in whole space widths.
+    const double tabWidth =
+        std::max(1.0, std::round(editor.logicalDpiX() / 2.0 / std::max(space, 1.0))) *
+        std::max(space, 1.0);
+    const std::vector<int> stops = editor.TabStopPixels();
+    return [metrics, tabWidth, stops](QStringView text) {
+        double x = 0;
+        qsizetype from = 0;
+        for (qsizetype i = text.indexOf(u'\t'); i >= 0; i = text.indexOf(u'\t', from)) {
+            x += metrics.horizontalAdvance(text.sliced(from, i - from).toString());
+            const auto stop = std::upper_bound(stops.begin(), stops.end(), x + 0.5);
+            x = stop != stops.end() ? double(*stop)
+                                    : (std::floor(x / tabWidth + 1e-9) + 1) * tabWidth;
+            from = i + 1;
+        }
+        x += metrics.horizontalAdvance(text.sliced(from).toString());
+        return int(std::ceil(x - 1e-9));
+    };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared routines
+
+void ExtendSelectionToLines(TPliRichEdit& editor, bool extendUp, bool extendDown, int& first,
+                            int& last) {
+    int start = 0, length = 0;
+    editor.GetSel(start, length);
+    const int selStart = start, selLength = length;
+    int s = start, l = length;
+    first = editor.LineFromChar(s);
+    if (s > 0) {
+        const int lineStart = editor.LineIndex(first);
+        l += s - lineStart;
+        s = lineStart;
+    }
+    if (l < editor.LineLength(first)) {
+        l = editor.LineLength(first);
+        last = first;
+    } else {
+        // A selection that ends with a line break stops before it and takes no more lines.
+        if (selLength > 0 && CharAt(editor, selStart + selLength - 1) == u'\n') {
+            const bool pair = selLength > 1 && CharAt(editor, selStart + selLength - 2) == u'\r';
+            l = std::max(0, l - (pair ? 2 : 1));
+            extendDown = false;
+        }
+        last = editor.LineFromChar(s + l);
+        l = LineEnd(editor, last) - s;
+    }
+    if (extendUp) {
+        while (first > 0 && !IsBreakAt(editor, s - 1)) {
+            --first;
+            const int lineStart = editor.LineIndex(first);
+            l += s - lineStart;
+            s = lineStart;
+        }
+    }
+    if (extendDown) {
+        const int count = editor.LineCount();
+        while (last + 1 < count && l > 0 && s + l < editor.TextLength() &&
+               !IsBreakAt(editor, s + l)) {
+            ++last;
+            l = LineEnd(editor, last) - s;
+        }
+    }
+    editor.SetSel(s, l);
+}
+
+void SelectLines(TPliRichEdit& editor, int first, int last) {
+    const int start = editor.LineIndex(first);
+    editor.SetSel(start, LineEnd(editor, last) - start);
+}
+
+TTextRange TransformBlock(TPliRichEdit& editor, TTextRange block,
+                          const std::function<QString(QStringView)>& transform) {
+    TWaitCursor wait;
+    TTextRange selected = block;
+    bool updating = false;
+    auto finish = [&] {
+        if (updating) editor.SetUpdating(false);
+        editor.SetSel(int(selected.start), int(selected.length));
+    };
+    try {
+        const QString text = editor.TextRange(int(block.start), int(block.length));
+        const QString result = transform(text);
+        const qsizetype head = CommonHead(text, result);
+        const qsizetype tail = CommonTail(text, result, head);
+        if (head < text.size() || head < result.size()) {
+            editor.SetUpdating(true);
+            updating = true;
+            editor.SetSel(int(block.start + head), int(text.size() - head - tail));
+            editor.SetSelText(result.sliced(head, result.size() - head - tail), true);
+        }
+        selected = {block.start, result.size()};
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return selected;
+}
+
+bool AddLogStamp(TQRM_FrmNotepad& window, TPliRichEdit& editor) {
+    const int length = editor.TextLength();
+    if (editor.ReadOnly() || length == 0) return false;
+    // Five characters tell whether the first line is ".LOG" and nothing more.
+    if (!IsLogDocument(editor.TextRange(0, 5))) return false;
+    const QString appendix = LogStampAppendix(
+        editor.TextRange(length - 1, 1), BuildStamp(CurrentDateTime(), window.Settings.DateFilter));
+    TransformBlock(editor, {length, 0}, [&appendix](QStringView) { return appendix; });
+    editor.SetSel(editor.TextLength(), 0);
+    editor.SetModified(true);
+    window.UpdateStatusHint();
+    window.UpdateCaption();
+    window.UpdateTabCaption(-1);
+    window.UpdateButtons();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands
+
+TTextCommands::TTextCommands(TQRM_FrmNotepad& window) : QObject(&window), window_(window) {
+    setObjectName(QStringLiteral("TextCommands"));
+}
+
+TTextCommands& RegisterTextCommands(TQRM_FrmNotepad& window) {
+    auto* commands = window.findChild<TTextCommands*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!commands) commands = new TTextCommands(window); // owned by the window
+    commands->Register(window.Commands());
+    return *commands;
+}
+
+void TTextCommands::Register(TMainCommands& commands) {
+    const std::pair<const char*, TLineOperation> lineItems[] = {
+        {"SortLines1", loSort},    {"AdjustLineBreaks1", loAdjustLineBreaks},
+        {"Compress1", loCompress}, {"TruncateBlanks1", loTrimBlanks},
+        {"Indent1", loIndent},     {"Unindent1", loUnindent},
+    };
+    for (const auto& [item, operation] : lineItems)
+        commands.SetHandler(QLatin1String(item), [this, op = operation] { ProcessLines(op); });
+    const std::pair<const char*, TCaseChange> caseItems[] = {
+        {"InvertCase1", TCaseChange::Invert},
+        {"UpperCase1", TCaseChange::Upper},
+        {"LowerCase1", TCaseChange::Lower},
+        {"Capitalize1", TCaseChange::Capitalize},
+    };
+    for (const auto& [item, change] : caseItems)
+        commands.SetHandler(QLatin1String(item), [this, c = change] { ChangeSelCase(c); });
+    commands.SetHandler(QStringLiteral("SingleSpace1"),
+                        [this] { ConvertSpaces(TSpaceConversion::SingleSpace); });
+    commands.SetHandler(QStringLiteral("Tab1"),
+                        [this] { ConvertSpaces(TSpaceConversion::SingleTab); });
+    commands.SetHandler(QStringLiteral("Paragraph1"), [this] { MakeParagraph(); });
+    commands.SetHandler(QStringLiteral("SplitLines1"), [this] { SplitLines1Click(); });
+    commands.SetHandler(QStringLiteral("DeleteLine1"), [this] { DeleteLine1Click(); });
+    commands.SetHandler(QStringLiteral("InsertDate1"), [this] { SBPasteTimeClick(); });
+    commands.SetHandler(QStringLiteral("InsertPageBreak1"), [this] { InsertPageBreak1Click(); });
+    commands.SetHandler(QStringLiteral("PasteNew1"), [this] { PasteNew1Click(); });
+}
+
+void TTextCommands::ProcessLines(TLineOperation operation) {
+    TFilePage* page = WritablePage(window_);
+    if (!page || page->IsEmpty()) return;
+    int first = 0, last = 0;
+    if (page->HasSelection() || operation == loTrimBlanks || operation == loIndent ||
+        operation == loUnindent) {
+        ExtendSelectionToLines(*page, true, true, first, last);
+    } else {
+        // No selection: Sort, Adjust Line Breaks and Compress take the whole document.
+        last = page->LineCount() - 1;
+        page->SelectAll();
+    }
+    if (last < first || (first == last && operation == loSort)) return;
+    const TTextRange block{page->SelStart(), page->SelLength()};
+    const int indentSize = window_.Settings.IndentSize;
+    TransformBlock(*page, block, [operation, indentSize](QStringView text) -> QString {
+        switch (operation) {
+        case loSort:
+            return SortLines(text, QLocale());
+        case loAdjustLineBreaks:
+            return AdjustLineBreaks(text);
+        case loCompress:
+            return CompressBreaks(text).text;
+        case loTrimBlanks:
+            return TrimBlanks(text);
+        case loIndent:
+            return IndentBlock(text, indentSize);
+        case loUnindent:
+            return UnindentBlock(text, indentSize);
+        }
+        return text.toString();
+    });
+}
+
+void TTextCommands::MakeParagraph() {
+    TFilePage* page = WritablePage(window_);
+    if (!page || page->IsEmpty()) return;
+    int start = 0, length = 0;
+    page->GetSel(start, length);
+    // Under word wrap the lines joined are text lines: the display lines around them join in.
+    const int a = TextLineFirst(*page, page->LineFromChar(start));
+    int b = TextLineLast(*page, length > 0 ? page->LineFromChar(start + length) : a);
+    if (TextLineFirst(*page, b) == a) {
+        if (b >= page->LineCount() - 1) return; // the last line has nothing to join
+        b = TextLineLast(*page, b + 1);
+    }
+    SelectLines(*page, a, b);
+    TransformBlock(*page, {page->SelStart(), page->SelLength()},
+                   [](QStringView text) { return JoinLines(text); });
+}
+
+void TTextCommands::SplitLines1Click() {
+    TFilePage* page = WritablePage(window_);
+    if (!page || page->IsEmpty()) return;
+    int start = 0, length = 0;
+    page->GetSel(start, length);
+    int first = 0, last = 0;
+    ExtendSelectionToLines(*page, true, true, first, last);
+    if (page->WordWrap() && first == last) {
+        // One display line: where word wrap broke its text line, a line break goes in.
+        const int end = LineEnd(*page, last);
+        if (last + 1 < page->LineCount() && !IsBreakAt(*page, end)) {
+            const TTextRange two{end, page->TextRange(end, 2).size()};
+            TransformBlock(*page, two, [](QStringView t) {
+                QString broken = LineBreak.toString();
+                broken += t;
+                return broken;
+            });
+        }
+        page->SetSel(start, length);
+        return;
+    }
+    const TTextRange block{page->SelStart(), page->SelLength()};
+    if (page->WordWrap()) {
+        // Each display line becomes a line of its own.
+        QStringList lines;
+        for (int line = first; line <= last; ++line)
+            lines.append(TrimRightSpaces(page->LineText(line)));
+        const QString result = lines.join(LineBreak);
+        TransformBlock(*page, block, [&result](QStringView) { return result; });
+        return;
+    }
+    const int width = std::max(1, page->viewport()->width() - TPliRichEdit::LeftMargin);
+    const TTextWidth widthOf = EditorTextWidth(*page);
+    TransformBlock(*page, block, [width, &widthOf](QStringView text) {
+        return SplitBlockToWidth(text, width, widthOf);
+    });
+}
+
+void TTextCommands::DeleteLine1Click() {
+    TFilePage* page = WritablePage(window_);
+    if (!page || page->IsEmpty()) return;
+    const int line = page->LineFromChar(page->SelStart());
+    const int start = page->LineIndex(line);
+    // Up to the start of the next line; the last line loses its text only.
+    const int end = line + 1 < page->LineCount() ? page->LineIndex(line + 1) : LineEnd(*page, line);
+    TransformBlock(*page, {start, end - start}, [](QStringView) { return QString(); });
+}
+
+void TTextCommands::ChangeSelCase(TCaseChange change) {
+    TFilePage* page = WritablePage(window_);
+    if (!page) return;
+    if (change == TCaseChange::Capitalize) {
+        // Whole words: the text lines of the selection's ends are all the widening looks at.
+        int start = 0, length = 0;
+        page->GetSel(start, length);
+        const int from = page->LineIndex(TextLineFirst(*page, page->LineFromChar(start)));
+        const int to = LineEnd(*page, TextLineLast(*page, page->LineFromChar(start + length)));
+        const QString around = page->TextRange(from, to - from);
+        const TTextRange words =
+            ExtendSelectionToWords(around, {start - from, qsizetype(length)}, true);
+        if (words.start + from != start || words.length != length)
+            page->SetSel(int(words.start + from), int(words.length));
+    }
+    if (!page->HasSelection()) return;
+    TransformBlock(*page, {page->SelStart(), page->SelLength()},
+                   [change](QStringView text) { return ChangeCase(text, change); });
+}
+
+void TTextCommands::ConvertSpaces(TSpaceConversion conversion) {
+    TFilePage* page = WritablePage(window_);
+    if (!page || page->IsEmpty()) return;
+    if (page->SelLength() < 3) page->SelectAll();
+    TransformBlock(*page, {page->SelStart(), page->SelLength()},
+                   [conversion](QStringView text) { return ::ConvertSpaces(text, conversion); });
+}
+
+void TTextCommands::SBPasteTimeClick() {
+    TFilePage* page = WritablePage(window_);
+    if (!page) return;
+    const QString stamp = BuildStamp(CurrentDateTime(), window_.Settings.DateFilter);
+    int line = 0, column = 0;
+    page->GetCaretPos(line, column);
+    const int caretLine = line - 1;
+    int at = 0;
+    QString insert = stamp;
+    insert += LineBreak;
+    if (column == 1 && TextLineFirst(*page, caretLine) == caretLine) {
+        at = page->LineIndex(caretLine); // a line of its own before the caret's line
+    } else {
+        const int lastOfLine = TextLineLast(*page, caretLine);
+        if (lastOfLine + 1 < page->LineCount()) {
+            at = page->LineIndex(lastOfLine + 1); // after the caret's line
+        } else {
+            at = page->TextLength(); // after the last line, which has no line break
+            insert.prepend(LineBreak);
+        }
+    }
+    const TTextRange inserted =
+        TransformBlock(*page, {at, 0}, [&insert](QStringView) { return insert; });
+    page->SetSel(int(inserted.end()), 0);
+}
+
+void TTextCommands::InsertPageBreak1Click() {
+    TFilePage* page = WritablePage(window_);
+    if (!page) return;
+    int at = page->SelStart();
+    page->SetSel(at, 0);
+    const int line = page->LineFromChar(at);
+    const int lineStart = page->LineIndex(TextLineFirst(*page, line));
+    const int lineEnd = LineEnd(*page, TextLineLast(*page, line));
+    if (at > lineStart && at < lineEnd) at = lineStart; // inside a line: before it
+    // At a line's start the page break becomes a line before it, at its end a line after it.
+    const QString pageBreak = at == lineStart ? QStringLiteral("\f\r\n") : QStringLiteral("\r\n\f");
+    const TTextRange inserted =
+        TransformBlock(*page, {at, 0}, [&pageBreak](QStringView) { return pageBreak; });
+    page->SetSel(int(inserted.end()), 0);
+}
+
+void TTextCommands::PasteNew1Click() {
+    const QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard || clipboard->text().isEmpty()) return;
+    if (!window_.Commands().Run(QStringLiteral("New2"))) return;
+    if (TFilePage* page = window_.CurrentPage()) page->PasteFromClipboard();
+}

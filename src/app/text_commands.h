@@ -1,0 +1,79 @@
+// TTextCommands: the text tools on the current document — line operations, Join and Split Lines,
+// Delete Line, case changes, space conversion, the date/time stamp, page breaks, Paste New —
+// and the ".LOG" stamp the file layer gives a document when it is loaded.
+#pragma once
+
+#include "text/case_change.h"
+#include "text/line_breaks.h"
+#include "text/spaces.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+class TMainCommands;
+class TPliRichEdit;
+class TQRM_FrmNotepad;
+
+// The operations of ProcessLines, by the code of the item that chose it.
+enum TLineOperation {
+    loSort = 0,
+    loAdjustLineBreaks = 1,
+    loCompress = 2,
+    loTrimBlanks = 3,
+    loIndent = 4,
+    loUnindent = 5,
+};
+
+// The handlers of the text tools; each works on the window's current page and does nothing on a
+// read-only one. Owned by the window (a child object).
+class TTextCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit TTextCommands(TQRM_FrmNotepad& window);
+
+    // Gives every item of these commands its handler.
+    void Register(TMainCommands& commands);
+
+    void ProcessLines(TLineOperation operation);
+    void MakeParagraph();
+    void SplitLines1Click();
+    void DeleteLine1Click();
+    void ChangeSelCase(TCaseChange change);
+    void ConvertSpaces(TSpaceConversion conversion);
+    void SBPasteTimeClick();
+    void InsertPageBreak1Click();
+    void PasteNew1Click();
+
+private:
+    TQRM_FrmNotepad& window_;
+};
+
+// Creates the window's text commands (once; owned by the window) and registers their handlers
+// with the window's commands.
+TTextCommands& RegisterTextCommands(TQRM_FrmNotepad& window);
+
+// The ".LOG" stamp: when the editor is writable and its first line, in upper case, is ".LOG",
+// appends an empty line and a line with the date/time stamp, puts the caret at the end, marks
+// the text modified and refreshes the window's status line, caption and tab. True when stamped.
+bool AddLogStamp(TQRM_FrmNotepad& window, TPliRichEdit& editor);
+
+// --- What the commands share, on any editor -------------------------------------------------
+
+// Widens the selection to whole lines of the editor's line list (display lines under word wrap)
+// and selects them; returns the block's first and last line. ExtendUp and ExtendDown take in the
+// display lines of the same text line before and after, so a block grows up to the line breaks.
+void ExtendSelectionToLines(TPliRichEdit& editor, bool extendUp, bool extendDown, int& first,
+                            int& last);
+// Selects from the start of line first to the end of the text of line last.
+void SelectLines(TPliRichEdit& editor, int first, int last);
+
+// Replaces the block's text by transform(text) as one step that Undo takes back at once, under
+// the hourglass and with repainting held. Only the part that changed is replaced; nothing
+// changes when the result is the text. Afterwards the result is selected; when the transform or
+// the replacement fails, the block is selected again, the editor's updating ends, the cursor is
+// restored and the failure goes on to the caller. Returns the result's range.
+TTextRange TransformBlock(TPliRichEdit& editor, TTextRange block,
+                          const std::function<QString(QStringView)>& transform);
