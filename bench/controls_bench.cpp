@@ -366,6 +366,18 @@ void BM_CaretMoveAtEnd(benchmark::State& state) {
     }
 }
 
+// One typed character at the end of the 5 MB single line: Scintilla lays the whole line out again.
+void BM_KeystrokeSingleLine(benchmark::State& state) {
+    auto edit = ShownEditor();
+    EditorLoad(*edit, DataFile(3));
+    edit->SetSel(edit->TextLength(), 0);
+    edit->repaint();
+    for (auto _ : state) {
+        SendKey(*edit, Qt::Key_A, QStringLiteral("a"));
+        edit->repaint();
+    }
+}
+
 // ---- Tab stops
 // -----------------------------------------------------------------------------------
 
@@ -449,6 +461,10 @@ void Register() {
         ->UseRealTime();
     benchmark::RegisterBenchmark("CaretMoveAtEnd/100MB", BM_CaretMoveAtEnd)
         ->Iterations(200)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("KeystrokeAtEnd/5MB_line", BM_KeystrokeSingleLine)
+        ->Iterations(3)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("SetTabStops/450000_lines", BM_SetTabStops)

@@ -415,7 +415,12 @@ void TPliRichEdit::SettleEdit() const {
     if (tabPixels_.empty()) return;
     const qsizetype first = Sci(SCI_LINEFROMPOSITION, editPos_);
     const qsizetype last = Sci(SCI_LINEFROMPOSITION, editPos_ + editLength_);
-    if (ApplyStopsToLines(first, last)) InvalidateLayouts();
+    // Dropping cached layouts waits for the change to complete: this may run inside one of
+    // Scintilla's notifications.
+    if (ApplyStopsToLines(first, last)) {
+        layoutsStale_ = true;
+        if (!completion_.isActive()) completion_.start();
+    }
 }
 
 // Scintilla may have laid out a new line before it got its stops, and keeps a cached layout
@@ -430,6 +435,11 @@ void TPliRichEdit::InvalidateLayouts() const {
 void TPliRichEdit::CompleteChange() {
     if (filling_) return;
     SettleEdit();
+    if (layoutsStale_) {
+        layoutsStale_ = false;
+        InvalidateLayouts();
+        viewport()->update();
+    }
     const qsizetype length = Sci(SCI_GETLENGTH);
     if (index_.Bytes() != length) index_.Rebuild(length); // an edit we did not see
     if (completing_) return;

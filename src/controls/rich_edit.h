@@ -245,9 +245,9 @@ private:
     mutable TUtf16Index index_;
     TTabList tabList_;
     std::vector<int> tabPixels_;
-    double tabEm_ = 0;  // the font's line height in pixels when the stops were set
-    double tabGap_ = 0; // the widest distance between two stops
-    QTimer completion_;
+    double tabEm_ = 0;          // the font's line height in pixels when the stops were set
+    double tabGap_ = 0;         // the widest distance between two stops
+    mutable QTimer completion_; // completes a change after the event that made it
     QPointer<QMenu> popupMenu_;
 
     QColor fontColor_;
@@ -271,6 +271,7 @@ private:
     mutable qsizetype editPos_ = 0;
     mutable qsizetype editLength_ = 0;
     mutable bool linesHaveStops_ = false; // some line of this document has stops of ours
+    mutable bool layoutsStale_ = false;   // Scintilla's cached layouts predate some stops
     bool notifyPending_ = false;          // a change happened outside the change lock
     bool completing_ = false;
     bool filling_ = false;     // a bulk fill with notifications off
