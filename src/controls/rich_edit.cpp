@@ -189,9 +189,7 @@ class TPliRichEdit::TEditorSink : public TTextSink {
 public:
     explicit TEditorSink(TPliRichEdit& editor) : editor_(editor) {}
 
-    void Reserve(qint64 bytes) override {
-        editor_.Sci(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
-    }
+    void Reserve(qint64 bytes) override { editor_.Sci(SCI_ALLOCATE, bytes); }
     void Append(const char* utf8, qsizetype n, const std::vector<TUtf16Block>& blocks) override {
         // The document stays read-only between chunks: the progress window lets events run.
         editor_.Sci(SCI_SETREADONLY, 0);
@@ -309,8 +307,7 @@ void TPliRichEdit::SetupView() {
     Sci(SCI_SETPASTECONVERTENDINGS, 1);
     Sci(SCI_CLEARALLCMDKEYS);
     for (const TKeyBinding& b : kBindings)
-        Sci(SCI_ASSIGNCMDKEY, static_cast<unsigned long>(b.key + (b.modifiers << 16)),
-            long(b.command));
+        Sci(SCI_ASSIGNCMDKEY, b.key + (b.modifiers << 16), long(b.command));
     ApplyStyles();
 }
 
@@ -325,8 +322,7 @@ void TPliRichEdit::SetupDocument() {
 void TPliRichEdit::BeginFill(qint64 bytes) {
     // A document without style bytes: a plain-text editor never styles, and it saves a byte per
     // character. Replacing the document also frees the memory of the previous one.
-    const long doc = Sci(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
-                         long(SC_DOCUMENTOPTION_STYLES_NONE));
+    const long doc = Sci(SCI_CREATEDOCUMENT, bytes, long(SC_DOCUMENTOPTION_STYLES_NONE));
     Sci(SCI_SETDOCPOINTER, 0, doc);
     Sci(SCI_RELEASEDOCUMENT, 0, doc);
     SetupDocument();
@@ -386,8 +382,7 @@ void TPliRichEdit::UpdateDefaultTabWidth() {
 // Change tracking
 
 const char* TPliRichEdit::Bytes(qsizetype from, qsizetype length) const {
-    return reinterpret_cast<const char*>(
-        Sci(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), static_cast<long>(length)));
+    return reinterpret_cast<const char*>(Sci(SCI_GETRANGEPOINTER, from, length));
 }
 
 void TPliRichEdit::DocumentModified(int position, int type, int length) {
@@ -412,7 +407,7 @@ void TPliRichEdit::SettleEdit() const {
     if (!editPending_) return;
     editPending_ = false;
     if (editLength_ > 0) index_.Inserted(editPos_, editLength_);
-    if (tabPixels_.empty()) return;
+    if (tabPixels_.empty() && !linesHaveStops_) return;
     const qsizetype first = Sci(SCI_LINEFROMPOSITION, editPos_);
     const qsizetype last = Sci(SCI_LINEFROMPOSITION, editPos_ + editLength_);
     // Dropping cached layouts waits for the change to complete: this may run inside one of
@@ -575,8 +570,7 @@ void TPliRichEdit::SetSel(int start, int length) {
     const qsizetype total = TextLength();
     const qsizetype anchor = std::clamp<qsizetype>(start, 0, total);
     const qsizetype caret = std::clamp<qsizetype>(qsizetype(start) + length, 0, total);
-    Sci(SCI_SETSEL, static_cast<unsigned long>(PositionOfOffset(anchor)),
-        long(PositionOfOffset(caret)));
+    Sci(SCI_SETSEL, PositionOfOffset(anchor), long(PositionOfOffset(caret)));
     CheckCursorMove();
 }
 
@@ -605,10 +599,10 @@ void TPliRichEdit::ReplaceSelectionBytes(const QByteArray& utf8, bool canUndo) {
     if (!canUndo) Sci(SCI_SETUNDOCOLLECTION, 0);
     Sci(SCI_BEGINUNDOACTION);
     // Through the target, not SCI_REPLACESEL, so a NUL character is inserted like any other.
-    Sci(SCI_SETTARGETRANGE, static_cast<unsigned long>(a), long(b));
+    Sci(SCI_SETTARGETRANGE, a, long(b));
     SciText(SCI_REPLACETARGET, utf8.size(), utf8.constData());
     Sci(SCI_ENDUNDOACTION);
-    Sci(SCI_GOTOPOS, static_cast<unsigned long>(a + utf8.size()));
+    Sci(SCI_GOTOPOS, a + utf8.size());
     if (!canUndo) {
         Sci(SCI_SETUNDOCOLLECTION, 1);
         Sci(SCI_EMPTYUNDOBUFFER); // its positions no longer fit the text
@@ -666,8 +660,7 @@ qsizetype TPliRichEdit::PositionOfDisplayLine(qsizetype line) const {
     const long y0 = Sci(SCI_POINTYFROMPOSITION, 0, long(start));
     // Far left of the text area: the start of that display line, also when scrolled sideways.
     const long x = -1000000;
-    const qsizetype pos = Sci(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x),
-                              long(y0 + sub * height + height / 2));
+    const qsizetype pos = Sci(SCI_POSITIONFROMPOINT, x, long(y0 + sub * height + height / 2));
     const qsizetype end = Sci(SCI_GETLINEENDPOSITION, docLine);
     return std::clamp(pos, start, end);
 }
@@ -1063,8 +1056,7 @@ void TPliRichEdit::PrepareOverwrite(const QString&) {
     if (a >= Sci(SCI_GETLENGTH)) return;       // at the end the character is added
     const auto next = static_cast<unsigned char>(Sci(SCI_GETCHARAT, a));
     if (next < 32) return; // never a tab, a line break or another control character
-    Sci(SCI_SETSEL, static_cast<unsigned long>(a),
-        Sci(SCI_POSITIONAFTER, static_cast<unsigned long>(a)));
+    Sci(SCI_SETSEL, a, Sci(SCI_POSITIONAFTER, a));
 }
 
 bool TPliRichEdit::TypeCharacters(QKeyEvent* event) {
@@ -1241,11 +1233,10 @@ bool TPliRichEdit::FindNext(const QString& text, int span, TFindNextOptions opti
     if (options.MatchCase) flags |= SCFIND_MATCHCASE;
     if (options.WholeWord) flags |= SCFIND_WHOLEWORD;
     const QByteArray utf8 = text.toUtf8();
-    Sci(SCI_SETTARGETRANGE, static_cast<unsigned long>(PositionOfOffset(from)),
-        long(PositionOfOffset(to)));
+    Sci(SCI_SETTARGETRANGE, PositionOfOffset(from), long(PositionOfOffset(to)));
     Sci(SCI_SETSEARCHFLAGS, flags);
     if (SciText(SCI_SEARCHINTARGET, utf8.size(), utf8.constData()) < 0) return false;
-    Sci(SCI_SETSEL, static_cast<unsigned long>(Sci(SCI_GETTARGETSTART)), Sci(SCI_GETTARGETEND));
+    Sci(SCI_SETSEL, Sci(SCI_GETTARGETSTART), Sci(SCI_GETTARGETEND));
     CheckCursorMove();
     return true;
 }

@@ -309,6 +309,43 @@ TEST_F(RichEditTest, ChangeLockSilencesNotificationsButNotTheModifiedMark) {
     EXPECT_EQ(changes.count(), 1);
 }
 
+TEST_F(RichEditTest, SetTextIsOneUndoStepOutsideLoading) {
+    Load(QStringLiteral("before"));
+    edit->SetText(QStringLiteral("after\r\nsecond"));
+    EXPECT_TRUE(edit->Modified());
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), QStringLiteral("before"));
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), QStringLiteral("after\r\nsecond"));
+}
+
+TEST_F(RichEditTest, OnlyTheEditorsOwnKeysEdit) {
+    Load(QStringLiteral("line one\r\nline two"));
+    edit->SetSel(0, 11); // over the line break
+    QTest::keyClick(edit.get(), Qt::Key_Tab);
+    EXPECT_EQ(edit->Text(), QStringLiteral("\tine two")) << "Tab replaces, never indents";
+    QTest::keyClick(edit.get(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(edit.get(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), QStringLiteral("\tine two")) << "no duplicate or delete-line keys";
+    QTest::keyClick(edit.get(), Qt::Key_End);
+    QTest::keyClick(edit.get(), Qt::Key_Return);
+    EXPECT_EQ(edit->Text(), QStringLiteral("\tine two\r\n"));
+}
+
+TEST_F(RichEditTest, CursorMovesAreReportedWithoutPainting) {
+    Load(QStringLiteral("abc\r\ndef")); // never shown: Scintilla reports nothing
+    QSignalSpy moves(edit.get(), &TPliRichEdit::OnCursorMove);
+    edit->SetSel(2, 0);
+    EXPECT_EQ(moves.count(), 1);
+    edit->SetSel(2, 0);
+    EXPECT_EQ(moves.count(), 1) << "no move, no report";
+    QTest::keyClick(edit.get(), Qt::Key_Down);
+    EXPECT_EQ(moves.count(), 2);
+    EXPECT_EQ(edit->SelStart(), 7);
+    QTest::keyClick(edit.get(), 'x');
+    EXPECT_EQ(moves.count(), 3);
+}
+
 // ---- Paste and the limit -----------------------------------------------------------------------
 
 TEST_F(RichEditTest, LargePasteRaisesTheLimitFirst) {
@@ -562,7 +599,9 @@ TEST_F(RichEditTest, UnevenStopsApplyToEveryLineAndToNewLines) {
 
     // New lines, made by the program and by typing, get the same stops.
     edit->SetSel(edit->TextLength(), 0);
-    edit->SetSelText(QStringLiteral("\r\nx\ty\r\n\tz"));
+    edit->SetSelText(QStringLiteral("\r\nx\ty\r\n\tz\tw"));
+    // The caret's new line was laid out before it got its stops: w still lands on the second.
+    EXPECT_EQ(XOf(edit->LineIndex(4) + 3), px[1]);
     QTest::keyClick(edit.get(), Qt::Key_Return);
     QTest::keyClick(edit.get(), Qt::Key_Tab);
     QTest::keyClicks(edit.get(), "q");
