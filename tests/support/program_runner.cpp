@@ -259,8 +259,39 @@ void ProgramRunner::Reactivate(const QString& window) {
             },
             10000);
     }
+    WaitUntilIdle();
     Focus(thiefWindow_);
+    WaitUntilIdle();
     Focus(window);
+}
+
+bool ProgramRunner::WaitUntilIdle(int timeoutMs) const {
+    // Processor time of the running programs, in clock ticks (fields 14 and 15 of "stat").
+    const auto used = [this] {
+        qint64 ticks = 0;
+        for (const auto& p : processes_) {
+            if (p->state() == QProcess::NotRunning) continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(p->processId()));
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            const QByteArray line = stat.readAll();
+            // The name in parentheses may hold blanks: count fields after its end.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 12) ticks += fields[11].toLongLong() + fields[12].toLongLong();
+        }
+        return ticks;
+    };
+    QElapsedTimer t;
+    t.start();
+    qint64 last = used();
+    int quiet = 0;
+    while (t.elapsed() < timeoutMs) {
+        QThread::msleep(100);
+        const qint64 now = used();
+        quiet = now - last <= 1 ? quiet + 1 : 0;
+        last = now;
+        if (quiet >= 3) return true;
+    }
+    return false;
 }
 
 QStringList ProgramRunner::Boxes() const {

@@ -71,8 +71,11 @@ public:
     void Type(const QString& window, const QString& text) const;
     void Keys(const QString& window, const QStringList& keys) const;
     // Moves the focus to a window of another program and back, so the program is deactivated
-    // and becomes the active application again.
+    // and becomes the active application again. Waits for the programs to be idle first: a
+    // busy program sees the focus leave and come back at once, and stays active.
     void Reactivate(const QString& window);
+    // Waits until every running program has used no processor time for a moment.
+    bool WaitUntilIdle(int timeoutMs = 60000) const;
 
     // Texts of every message box the programs built, in order.
     QStringList Boxes() const;
