@@ -15,10 +15,15 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #if defined(QUILLORY_HAVE_ICU)
 #include <unicode/ucol.h>
+#include <unicode/uiter.h>
 #endif
 
 namespace {
@@ -27,9 +32,18 @@ namespace {
 constexpr qsizetype kLinesPerThread = 16384;
 constexpr int kMaxThreads = 32;
 
+// The processors this process may run on.
+unsigned Processors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 int ThreadCount(qsizetype lines, int wanted) {
     if (wanted <= 0) {
-        const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned machine = Processors();
         wanted = int(std::min<qsizetype>(std::min<unsigned>(machine, kMaxThreads),
                                          std::max<qsizetype>(1, lines / kLinesPerThread)));
     }
@@ -114,36 +128,54 @@ void ParallelSort(std::vector<T>& v, const Less& less, int parts) {
 // Sixteen bytes of a key as one number.
 using TWindow = unsigned __int128;
 
-// A line and its key. Keys are strings of digits (bytes, or UTF-16 units in the C locale) whose
-// order is the collation order; `window` holds the few digits the sort looks at now, as many as
-// one read of the key's memory brings.
+// A line and what the sort knows of its key. A key is a string of digits (bytes, or UTF-16 units
+// in the C locale) whose order is the collation order; `window` holds the digits the sort looks
+// at now, as many as one read of the key brings.
 struct TKeyEntry {
     TWindow window;
-    const void* key;
-    std::uint32_t length; // in digits
+    std::uint64_t place;  // where the key is read on: its start, or the collator's state in it
+    std::uint32_t length; // digits of the key (known so far)
     std::uint32_t line;
 };
 
-// Byte keys (ICU's): sixteen bytes a window.
-struct TByteKeys {
-    static constexpr std::uint32_t kWidth = 16;
-    static TWindow Window(const TKeyEntry& e, std::uint32_t depth) {
-        const auto* key = static_cast<const std::uint8_t*>(e.key);
+// How keys are read (one reader per thread):
+//   kWidth                  digits a window holds
+//   Start(line)             the entry of a line, no window read yet
+//   Window(entry, depth)    the digits [depth, depth + kWidth), zeros past the key's end; windows
+//                           are read in order of depth, each once
+//   GoesOn(entry, depth)    whether the key has digits past the window at depth
+//   Prefetch(entry, depth)  asks the memory for the next window early
+
+// The C locale: a line is its own key, each UTF-16 unit case-folded as it is read, as
+// QString::compare with Qt::CaseInsensitive folds them (a low surrogate becomes the low
+// surrogate of its folded pair).
+class TFoldedText {
+public:
+    static constexpr std::uint32_t kWidth = 8;
+
+    TFoldedText(const char16_t* text, std::span<const TLineSpan> lines)
+        : text_(text), lines_(lines) {}
+
+    TKeyEntry Start(std::uint32_t line) const {
+        const TLineSpan& l = lines_[line];
+        return {0, reinterpret_cast<std::uintptr_t>(text_ + l.start), std::uint32_t(l.length),
+                line};
+    }
+    static TWindow Window(TKeyEntry& e, std::uint32_t depth) {
+        const auto* p = reinterpret_cast<const char16_t*>(std::uintptr_t(e.place));
         TWindow w = 0;
         for (std::uint32_t k = depth; k < depth + kWidth; ++k)
-            w = (w << 8) | (k < e.length ? key[k] : 0);
+            w = (w << 16) | (k < e.length ? Fold(p, k) : 0);
         return w;
     }
-    static void Prefetch(const TKeyEntry& e, std::uint32_t depth) {
-        __builtin_prefetch(static_cast<const std::uint8_t*>(e.key) + depth);
+    static bool GoesOn(const TKeyEntry& e, std::uint32_t depth) {
+        return e.length > depth + kWidth;
     }
-};
+    static void Prefetch(const TKeyEntry& e, std::uint32_t depth) {
+        __builtin_prefetch(reinterpret_cast<const char16_t*>(std::uintptr_t(e.place)) + depth);
+    }
 
-// The C locale's keys are the lines themselves, each UTF-16 unit case-folded when it is read, as
-// QString::compare with Qt::CaseInsensitive folds them (a low surrogate becomes the low
-// surrogate of its folded pair): eight units a window.
-struct TFoldedText {
-    static constexpr std::uint32_t kWidth = 8;
+private:
     static char16_t Fold(const char16_t* p, std::uint32_t k) {
         const char16_t c = p[k];
         if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
@@ -151,16 +183,9 @@ struct TFoldedText {
             return QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(p[k - 1], c)));
         return char16_t(QChar::toCaseFolded(char32_t(c)));
     }
-    static TWindow Window(const TKeyEntry& e, std::uint32_t depth) {
-        const auto* text = static_cast<const char16_t*>(e.key);
-        TWindow w = 0;
-        for (std::uint32_t k = depth; k < depth + kWidth; ++k)
-            w = (w << 16) | (k < e.length ? Fold(text, k) : 0);
-        return w;
-    }
-    static void Prefetch(const TKeyEntry& e, std::uint32_t depth) {
-        __builtin_prefetch(static_cast<const char16_t*>(e.key) + depth);
-    }
+
+    const char16_t* text_;
+    std::span<const TLineSpan> lines_;
 };
 
 // The order of keys that agree before `depth`, decided by their windows at `depth`. Among equal
@@ -169,11 +194,12 @@ struct TFoldedText {
 // keys go by line.
 template <typename Keys> struct TWindowLess {
     std::uint32_t depth;
-    bool GoesOn(const TKeyEntry& e) const { return e.length > depth + Keys::kWidth; }
+    std::uint64_t Rank(const TKeyEntry& e) const {
+        return Keys::GoesOn(e, depth) ? UINT64_MAX : e.length;
+    }
     bool operator()(const TKeyEntry& a, const TKeyEntry& b) const {
         if (a.window != b.window) return a.window < b.window;
-        const std::uint32_t ra = GoesOn(a) ? UINT32_MAX : a.length;
-        const std::uint32_t rb = GoesOn(b) ? UINT32_MAX : b.length;
+        const std::uint64_t ra = Rank(a), rb = Rank(b);
         if (ra != rb) return ra < rb;
         return a.line < b.line;
     }
@@ -181,9 +207,10 @@ template <typename Keys> struct TWindowLess {
 
 // Entries [first, last) are sorted by their windows at `depth`: sorts each run of keys that
 // agree there and go on by their next windows, until every run is decided (most significant
-// digits first, so each key is read only as far as it must be). A run of long equal keys goes
-// one window deeper each round: a stack of runs stands in for recursion.
-template <typename Keys> void RefineRuns(TKeyEntry* first, TKeyEntry* last, std::uint32_t depth) {
+// digits first, so a key is read only as far as it must be). A run of long equal keys goes one
+// window deeper each round: a stack of runs stands in for recursion.
+template <typename Keys>
+void RefineRuns(Keys& keys, TKeyEntry* first, TKeyEntry* last, std::uint32_t depth) {
     struct TRun {
         TKeyEntry* first;
         TKeyEntry* last;
@@ -191,11 +218,10 @@ template <typename Keys> void RefineRuns(TKeyEntry* first, TKeyEntry* last, std:
     };
     std::vector<TRun> pending;
     auto pushRuns = [&pending](TKeyEntry* a, TKeyEntry* z, std::uint32_t d) {
-        const TWindowLess<Keys> less{d};
         while (a < z) {
             TKeyEntry* b = a + 1;
-            if (less.GoesOn(*a))
-                while (b < z && b->window == a->window && less.GoesOn(*b))
+            if (Keys::GoesOn(*a, d))
+                while (b < z && b->window == a->window && Keys::GoesOn(*b, d))
                     ++b;
             if (b - a > 1) pending.push_back({a, b, d + Keys::kWidth});
             a = b;
@@ -208,102 +234,54 @@ template <typename Keys> void RefineRuns(TKeyEntry* first, TKeyEntry* last, std:
         // The keys lie all over memory: ask for them a few entries ahead.
         constexpr qsizetype kAhead = 8;
         for (TKeyEntry* e = run.first; e < run.last; ++e) {
-            if (run.last - e > kAhead) Keys::Prefetch(e[kAhead], run.depth);
-            e->window = Keys::Window(*e, run.depth);
+            if (run.last - e > kAhead) keys.Prefetch(e[kAhead], run.depth);
+            e->window = keys.Window(*e, run.depth);
         }
         std::sort(run.first, run.last, TWindowLess<Keys>{run.depth});
         pushRuns(run.first, run.last, run.depth);
     }
 }
 
-// Sorts the entries (their windows at depth 0 filled in) and returns their lines in order: by
-// the first window on all threads, then each thread decides the runs that start in its slice.
-template <typename Keys>
-std::vector<std::uint32_t> SortEntries(std::vector<TKeyEntry>& entries, int parts) {
-    const qsizetype n = qsizetype(entries.size());
-    ParallelSort(entries, TWindowLess<Keys>{0}, parts);
+// The lines in key order: their first windows read on all threads, sorted by them on all
+// threads, then each thread decides the runs of its slice. newKeys() makes the key
+// reader of one thread.
+template <typename NewKeys>
+std::vector<std::uint32_t> SortByKeys(qsizetype n, int parts, const NewKeys& newKeys) {
+    using Keys = decltype(newKeys());
+    std::vector<TKeyEntry> entries(static_cast<size_t>(n));
     ForSlices(n, parts, [&](int, qsizetype b, qsizetype e) {
-        TKeyEntry* all = entries.data();
-        const TWindowLess<Keys> less{0};
-        auto sameRun = [&](qsizetype i) {
-            return all[i].window == all[i - 1].window && less.GoesOn(all[i]) &&
-                   less.GoesOn(all[i - 1]);
-        };
-        while (b > 0 && b < e && sameRun(b)) // the run at the slice's start began before it
-            ++b;
-        qsizetype end = e;
-        while (end > b && end < n && sameRun(end)) // the last run goes on past the slice
-            ++end;
-        if (b < end) RefineRuns<Keys>(all + b, all + end, 0);
+        Keys keys = newKeys();
+        for (qsizetype i = b; i < e; ++i) {
+            TKeyEntry& entry = entries[size_t(i)];
+            entry = keys.Start(std::uint32_t(i));
+            entry.window = keys.Window(entry, 0);
+        }
+    });
+    ParallelSort(entries, TWindowLess<Keys>{0}, parts);
+    // Slices of whole runs, found before any thread changes a window.
+    TKeyEntry* all = entries.data();
+    auto sameRun = [all](qsizetype i) {
+        return all[i].window == all[i - 1].window && Keys::GoesOn(all[i], 0) &&
+               Keys::GoesOn(all[i - 1], 0);
+    };
+    std::vector<qsizetype> starts(static_cast<size_t>(parts) + 1, n);
+    starts[0] = 0;
+    for (int p = 1; p < parts; ++p) {
+        qsizetype at = std::max(starts[size_t(p) - 1], n * p / parts);
+        while (at > 0 && at < n && sameRun(at)) // a run that began before goes on
+            ++at;
+        starts[size_t(p)] = at;
+    }
+    ForSlices(parts, parts, [&](int p, qsizetype, qsizetype) {
+        const qsizetype b = starts[size_t(p)], e = starts[size_t(p) + 1];
+        if (b >= e) return;
+        Keys keys = newKeys();
+        RefineRuns(keys, all + b, all + e, 0);
     });
     std::vector<std::uint32_t> order(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         order[size_t(i)] = entries[size_t(i)].line;
     return order;
-}
-
-// The C locale: the lines are their own keys.
-std::vector<std::uint32_t> SortByFoldedText(QStringView text, std::span<const TLineSpan> lines,
-                                            int parts) {
-    const qsizetype n = qsizetype(lines.size());
-    std::vector<TKeyEntry> entries(static_cast<size_t>(n));
-    ForSlices(n, parts, [&](int, qsizetype b, qsizetype e) {
-        for (qsizetype i = b; i < e; ++i) {
-            const TLineSpan& l = lines[size_t(i)];
-            TKeyEntry& entry = entries[size_t(i)];
-            entry = {0, text.utf16() + l.start, std::uint32_t(l.length), std::uint32_t(i)};
-            entry.window = TFoldedText::Window(entry, 0);
-        }
-    });
-    return SortEntries<TFoldedText>(entries, parts);
-}
-
-// The keys of one slice of lines, written one after the other into one buffer.
-struct TKeySlice {
-    std::vector<std::uint8_t> bytes;
-    qsizetype used = 0;
-    std::vector<std::uint32_t> offsets; // where each line's key starts; one more at the end
-
-    std::uint8_t* Room(qsizetype n) {
-        if (qsizetype(bytes.size()) - used < n)
-            bytes.resize(size_t(std::max<qsizetype>(used + n, qsizetype(bytes.size()) * 2)));
-        return bytes.data() + used;
-    }
-};
-
-// Sorts by byte keys that makeKey(slice, line) appends to the slice, one maker per thread
-// (newMaker() gives each thread its own).
-template <typename NewMaker>
-std::vector<std::uint32_t> SortByByteKeys(std::span<const TLineSpan> lines, int parts,
-                                          const NewMaker& newMaker) {
-    const qsizetype n = qsizetype(lines.size());
-    std::vector<TKeySlice> slices(static_cast<size_t>(parts));
-    ForSlices(n, parts, [&](int p, qsizetype b, qsizetype e) {
-        auto makeKey = newMaker();
-        TKeySlice& slice = slices[size_t(p)];
-        qsizetype chars = 0;
-        for (qsizetype i = b; i < e; ++i)
-            chars += lines[size_t(i)].length;
-        slice.bytes.resize(size_t(chars + chars / 2 + (e - b) * 8 + 64));
-        slice.offsets.reserve(size_t(e - b) + 1);
-        for (qsizetype i = b; i < e; ++i) {
-            slice.offsets.push_back(std::uint32_t(slice.used));
-            makeKey(slice, lines[size_t(i)]);
-        }
-        slice.offsets.push_back(std::uint32_t(slice.used));
-    });
-    std::vector<TKeyEntry> entries(static_cast<size_t>(n));
-    ForSlices(n, parts, [&](int p, qsizetype b, qsizetype e) {
-        const TKeySlice& slice = slices[size_t(p)];
-        for (qsizetype i = b; i < e; ++i) {
-            const std::uint32_t from = slice.offsets[size_t(i - b)];
-            TKeyEntry& entry = entries[size_t(i)];
-            entry = {0, slice.bytes.data() + from, slice.offsets[size_t(i - b) + 1] - from,
-                     std::uint32_t(i)};
-            entry.window = TByteKeys::Window(entry, 0);
-        }
-    });
-    return SortEntries<TByteKeys>(entries, parts);
 }
 
 #if defined(QUILLORY_HAVE_ICU)
@@ -338,31 +316,98 @@ public:
     TIcuCollator(const TIcuCollator&) = delete;
     TIcuCollator& operator=(const TIcuCollator&) = delete;
 
-    bool Valid() const { return collator_ != nullptr; }
-
-    void AppendKey(TKeySlice& slice, const char16_t* s, qsizetype n) const {
-        // QCollator::compare puts an empty text before every other, also before one of
-        // characters the collator ignores (whose key is the empty text's): a first byte says
-        // which.
-        *slice.Room(1) = n == 0 ? 0 : 1;
-        ++slice.used;
-        if (n == 0) return;
-        const auto* u = reinterpret_cast<const UChar*>(s);
-        qsizetype room = std::max<qsizetype>(64, n * 3 + 16);
-        for (;;) {
-            std::uint8_t* out = slice.Room(room);
-            const qsizetype written =
-                ucol_getSortKey(collator_, u, std::int32_t(n), out, std::int32_t(room));
-            if (written <= room) {
-                slice.used += written;
-                return;
-            }
-            room = written; // the key did not fit: ICU said how long it is
-        }
-    }
+    const UCollator* Get() const { return collator_; }
 
 private:
     UCollator* collator_ = nullptr;
+};
+
+// ICU's keys, as much of each as the sort needs (ICU's partial sort keys, whose byte order is the
+// collator's order). The first 32 bytes of every key are made at once, which tells almost all
+// lines apart; ICU makes more, sixteen bytes at a time, only for keys that agree so far (it
+// finds its place again by going over the line from the start, which costs more than the first
+// bytes did). `place` is the line's slot in the shared store of first bytes and ICU states;
+// `length` is 0 for an empty line, else one more than the bytes made, with kMore while ICU may
+// have more, so an empty line comes before one of characters ICU ignores, as in QCollator.
+class TIcuKeys {
+public:
+    static constexpr std::uint32_t kWidth = 16;
+    static constexpr std::uint32_t kFirst = 32;
+
+    // Where the first bytes and ICU's states of all lines are kept; each thread writes the
+    // slots of its own lines only.
+    struct TStore {
+        explicit TStore(qsizetype lines)
+            : first(static_cast<size_t>(lines) * kFirst), states(static_cast<size_t>(lines)) {}
+        std::vector<std::uint8_t> first;
+        std::vector<std::uint64_t> states;
+    };
+
+    TIcuKeys(const QLocale& locale, const char16_t* text, std::span<const TLineSpan> lines,
+             TStore& store)
+        : collator_(std::make_unique<TIcuCollator>(locale)), text_(text), lines_(lines),
+          store_(store) {}
+
+    TKeyEntry Start(std::uint32_t line) const {
+        TKeyEntry e{0, line, 0, line};
+        if (lines_[line].length == 0) return e;
+        std::uint64_t& state = store_.states[line];
+        state = 0;
+        const std::uint32_t made = Make(line, state, &store_.first[size_t(line) * kFirst], kFirst);
+        e.length = (made + 1) | (made == kFirst ? kMore : 0);
+        return e;
+    }
+    TWindow Window(TKeyEntry& e, std::uint32_t depth) const {
+        const std::uint32_t made = Made(e);
+        std::uint8_t bytes[kWidth] = {};
+        if (depth + kWidth <= kFirst) {
+            const std::uint8_t* first = &store_.first[size_t(e.place) * kFirst];
+            for (std::uint32_t k = depth; k < std::min(made, depth + kWidth); ++k)
+                bytes[k - depth] = first[k];
+        } else if (e.length & kMore) {
+            const std::uint32_t more = Make(e.line, store_.states[e.line], bytes, kWidth);
+            e.length = (made + more + 1) | (more == kWidth ? kMore : 0);
+        }
+        TWindow w = 0;
+        for (std::uint8_t b : bytes)
+            w = (w << 8) | b;
+        return w;
+    }
+    static bool GoesOn(const TKeyEntry& e, std::uint32_t depth) {
+        return (e.length & kMore) || Made(e) > depth + kWidth;
+    }
+    void Prefetch(const TKeyEntry& e, std::uint32_t depth) const {
+        if (depth + kWidth <= kFirst) __builtin_prefetch(&store_.first[size_t(e.place) * kFirst]);
+    }
+
+private:
+    static constexpr std::uint32_t kMore = 0x80000000u;
+
+    static std::uint32_t Made(const TKeyEntry& e) {
+        const std::uint32_t n = e.length & ~kMore;
+        return n == 0 ? 0 : n - 1;
+    }
+    // The next `count` bytes of the line's key, from ICU's state; how many there were.
+    std::uint32_t Make(std::uint32_t line, std::uint64_t& place, std::uint8_t* out,
+                       std::uint32_t count) const {
+        const TLineSpan& l = lines_[line];
+        UCharIterator it;
+        uiter_setString(&it, reinterpret_cast<const UChar*>(text_ + l.start),
+                        std::int32_t(l.length));
+        std::uint32_t state[2];
+        std::memcpy(state, &place, sizeof state);
+        UErrorCode status = U_ZERO_ERROR;
+        const std::int32_t made =
+            ucol_nextSortKeyPart(collator_->Get(), &it, state, out, std::int32_t(count), &status);
+        if (U_FAILURE(status)) throw std::runtime_error("The lines could not be collated.");
+        std::memcpy(&place, state, sizeof state);
+        return std::uint32_t(made);
+    }
+
+    std::unique_ptr<TIcuCollator> collator_;
+    const char16_t* text_;
+    std::span<const TLineSpan> lines_;
+    TStore& store_;
 };
 #endif
 
@@ -419,16 +464,16 @@ std::vector<std::uint32_t> CollationOrder(QStringView text, std::span<const TLin
                                           const QLocale& locale, int threads,
                                           TCollationEngine engine) {
     const int parts = ThreadCount(qsizetype(lines.size()), threads);
+    const qsizetype n = qsizetype(lines.size());
+    const char16_t* chars = text.utf16();
     // QCollator compares case-insensitively in the C locale but makes case-sensitive keys there.
-    if (locale.language() == QLocale::C) return SortByFoldedText(text, lines, parts);
+    if (locale.language() == QLocale::C)
+        return SortByKeys(n, parts, [chars, lines] { return TFoldedText(chars, lines); });
 #if defined(QUILLORY_HAVE_ICU)
-    if (engine == TCollationEngine::Best && TIcuCollator(locale).Valid()) {
-        const char16_t* chars = text.utf16();
-        return SortByByteKeys(lines, parts, [&locale, chars] {
-            return [collator = std::make_shared<TIcuCollator>(locale),
-                    chars](TKeySlice& slice, const TLineSpan& line) {
-                collator->AppendKey(slice, chars + line.start, line.length);
-            };
+    if (engine == TCollationEngine::Best && TIcuCollator(locale).Get()) {
+        TIcuKeys::TStore store(n);
+        return SortByKeys(n, parts, [&locale, chars, lines, &store] {
+            return TIcuKeys(locale, chars, lines, store);
         });
     }
 #else

@@ -20,6 +20,12 @@ std::vector<QString> RandomLines(int count, unsigned seed) {
         "aAbBcCdDeEzZiIıİsSß_-.,;:!?'\"()[]{}@#$%&*/\\+<=>|~^`0123456789 \tÄäÖöÜüÅåÆæØøÉéÈèÑñ"
         "ÇçŁłŠšŽžΣσςΑαДдЖж漢字かなカナ\u0301\u0308\u0000\u0001\u00A0\u2028");
     static const QString astral = QStringLiteral("😀𐐀𐐨𝒜");
+    static const QString longPrefixes[] = {
+        QStringLiteral("The Quick Brown Fox Jumps Over The Lazy Dog Again And "),
+        QStringLiteral("the quick brown fox jumps over the lazy dog again and "),
+        QStringLiteral("THE QUICK BROWN FOX JUMPS OVER THE LAZY DÖG AGAIN AND "),
+        QStringLiteral("        indented by eight spaces, and then some words "),
+    };
     std::mt19937 rng(seed);
     std::vector<QString> lines;
     for (int i = 0; i < count; ++i) {
@@ -33,8 +39,10 @@ std::vector<QString> RandomLines(int count, unsigned seed) {
                 line += alphabet.at(int(rng() % alphabet.size()));
             }
         }
-        // Many near-duplicates, so ties and long common prefixes are common.
+        // Many near-duplicates, so ties and long common prefixes are common: keys that agree
+        // far beyond their first bytes, and lines equal but for letter case.
         if (rng() % 4 == 0 && !lines.empty()) line = lines[rng() % lines.size()] + line.left(2);
+        if (rng() % 6 == 0) line.prepend(longPrefixes[rng() % std::size(longPrefixes)]);
         lines.push_back(line);
     }
     return lines;
