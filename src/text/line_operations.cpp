@@ -13,27 +13,6 @@ const char16_t* Chars(QStringView s) {
     return s.utf16();
 }
 
-// The lines of a text; a break at its very end ends the last line instead of opening a new one.
-std::vector<TLineSpan> SplitIntoLines(QStringView text, bool* endsWithBreak) {
-    const char16_t* p = Chars(text);
-    const qsizetype n = text.size();
-    std::vector<TLineSpan> lines;
-    qsizetype start = 0;
-    for (qsizetype i = FindControl(p, 0, n); i < n; i = FindControl(p, i, n)) {
-        const qsizetype b = BreakLengthAt(p, n, i);
-        if (b == 0) {
-            ++i;
-            continue;
-        }
-        lines.push_back({start, i - start});
-        i += b;
-        start = i;
-    }
-    *endsWithBreak = n > 0 && start == n;
-    if (start < n || n == 0) lines.push_back({start, n - start});
-    return lines;
-}
-
 // The line index of an offset, counting from a line start `from` of line `fromLine`: the number
 // of whole line breaks before the offset.
 qsizetype LineOfOffset(const char16_t* p, qsizetype n, qsizetype from, qsizetype fromLine,
@@ -297,25 +276,10 @@ QString AdjustLineBreaks(QStringView text) {
 
 QString SortLines(QStringView text, const QLocale& locale) {
     bool endsWithBreak = false;
-    const std::vector<TLineSpan> lines = SplitIntoLines(text, &endsWithBreak);
+    const std::vector<TLineSpan> lines = LineSpans(text, &endsWithBreak);
     if (lines.size() < 2) return text.toString();
     // Lines that collate equal keep their order.
-    const std::vector<std::uint32_t> order = CollationOrder(text, lines, locale);
-
-    qsizetype total = 0;
-    for (const TLineSpan& l : lines)
-        total += l.length + 2;
-    QString result(total, Qt::Uninitialized);
-    TWriter out(Chars(result));
-    const char16_t* p = Chars(text);
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0) out.Break();
-        const TLineSpan& l = lines[order[k]];
-        out.Put(p + l.start, l.length);
-    }
-    if (endsWithBreak) out.Break();
-    result.truncate(out.Size());
-    return result;
+    return JoinInOrder(text, lines, CollationOrder(text, lines, locale), endsWithBreak);
 }
 
 TLineBlock ExtendSelectionToLines(QStringView text, TTextRange selection) {

@@ -8,6 +8,8 @@
 // case-folded as it is read.
 #include "text/line_sort.h"
 
+#include "text/line_breaks.h"
+
 #include <QChar>
 #include <QCollator>
 
@@ -451,6 +453,85 @@ std::vector<std::uint32_t> SortByQtKeys(QStringView text, std::span<const TLineS
 }
 
 } // namespace
+
+namespace {
+// The first position from `from` on where a line starts (n when none does).
+qsizetype LineStartFrom(const char16_t* p, qsizetype n, qsizetype from) {
+    if (from <= 0) return 0;
+    for (qsizetype i = FindControl(p, from - 1, n); i < n; i = FindControl(p, i + 1, n)) {
+        if (p[i] == u'\n') return i + 1;
+        if (p[i] == u'\r') return i + 1 < n && p[i + 1] == u'\n' ? i + 2 : i + 1;
+    }
+    return n;
+}
+} // namespace
+
+std::vector<TLineSpan> LineSpans(QStringView text, bool* endsWithBreak, int threads) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    // Slices of whole lines: each after a line break (never between CR and LF), about as many
+    // lines as CollationOrder gives a thread.
+    const int parts = threads > 0
+                          ? int(std::clamp<qsizetype>(threads, 1, std::max<qsizetype>(1, n)))
+                          : ThreadCount(n / 50, 0);
+    std::vector<qsizetype> starts(static_cast<size_t>(parts) + 1, n);
+    starts[0] = 0;
+    for (int k = 1; k < parts; ++k)
+        starts[size_t(k)] = LineStartFrom(p, n, std::max(starts[size_t(k) - 1], n * k / parts));
+    std::vector<std::vector<TLineSpan>> pieces(static_cast<size_t>(parts));
+    ForSlices(parts, parts, [&](int k, qsizetype, qsizetype) {
+        std::vector<TLineSpan>& lines = pieces[size_t(k)];
+        const qsizetype end = starts[size_t(k) + 1];
+        lines.reserve(size_t((end - starts[size_t(k)]) / 32 + 1));
+        qsizetype start = starts[size_t(k)];
+        for (qsizetype i = FindControl(p, start, end); i < end; i = FindControl(p, i, end)) {
+            const qsizetype b = BreakLengthAt(p, n, i);
+            if (b == 0) {
+                ++i;
+                continue;
+            }
+            lines.push_back({start, i - start});
+            i += b;
+            start = i;
+        }
+        if (start < end) lines.push_back({start, end - start}); // the text's last line
+    });
+    std::vector<TLineSpan> lines;
+    size_t total = 0;
+    for (const auto& piece : pieces)
+        total += piece.size();
+    lines.reserve(total + 1);
+    for (const auto& piece : pieces)
+        lines.insert(lines.end(), piece.begin(), piece.end());
+    *endsWithBreak = n > 0 && IsBreakChar(p[n - 1]);
+    if (n == 0) lines.push_back({0, 0});
+    return lines;
+}
+
+QString JoinInOrder(QStringView text, std::span<const TLineSpan> lines,
+                    std::span<const std::uint32_t> order, bool endWithBreak, int threads) {
+    const qsizetype n = qsizetype(order.size());
+    std::vector<qsizetype> at(static_cast<size_t>(n) + 1);
+    at[0] = 0;
+    for (qsizetype k = 0; k < n; ++k)
+        at[size_t(k) + 1] = at[size_t(k)] + lines[order[size_t(k)]].length + 2;
+    const qsizetype total = n == 0 ? 0 : at[size_t(n)] - (endWithBreak ? 0 : 2);
+    QString result(total, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    const char16_t* p = text.utf16();
+    ForSlices(n, ThreadCount(n, threads), [&](int, qsizetype b, qsizetype e) {
+        for (qsizetype k = b; k < e; ++k) {
+            const TLineSpan& l = lines[order[size_t(k)]];
+            char16_t* to = out + at[size_t(k)];
+            std::memcpy(to, p + l.start, size_t(l.length) * sizeof(char16_t));
+            if (k + 1 < n || endWithBreak) {
+                to[l.length] = u'\r';
+                to[l.length + 1] = u'\n';
+            }
+        }
+    });
+    return result;
+}
 
 bool CollationUsesIcu() noexcept {
 #if defined(QUILLORY_HAVE_ICU)

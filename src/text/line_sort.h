@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -27,6 +28,16 @@ enum class TCollationEngine { Best, QtCollator };
 std::vector<std::uint32_t> CollationOrder(QStringView text, std::span<const TLineSpan> lines,
                                           const QLocale& locale, int threads = 0,
                                           TCollationEngine engine = TCollationEngine::Best);
+
+// The lines of a text, split at CR LF, lone CR and lone LF; a break at the very end ends the
+// last line instead of opening a new one (endsWithBreak tells). An empty text is one empty line.
+// Long texts are split on several threads (threads 0: as CollationOrder chooses).
+std::vector<TLineSpan> LineSpans(QStringView text, bool* endsWithBreak, int threads = 0);
+
+// The lines in the given order, joined by CR LF, with one more CR LF at the end when
+// endWithBreak; long texts are copied on several threads.
+QString JoinInOrder(QStringView text, std::span<const TLineSpan> lines,
+                    std::span<const std::uint32_t> order, bool endWithBreak, int threads = 0);
 
 // True when CollationOrder's Best engine calls ICU directly in this build.
 bool CollationUsesIcu() noexcept;

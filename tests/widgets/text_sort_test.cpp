@@ -127,3 +127,54 @@ TEST(SortLines, TheCLocaleIgnoresLetterCaseToo) {
     for (const Row& r : rows)
         EXPECT_EQ(SortLines(r.in, QLocale::c()), r.out) << r.label;
 }
+
+namespace {
+// Lines the plain way: CR LF, a lone CR and a lone LF end a line; a break at the very end ends
+// the last line.
+std::vector<std::pair<qsizetype, qsizetype>> ReferenceLines(const QString& text,
+                                                            bool* endsWithBreak) {
+    std::vector<std::pair<qsizetype, qsizetype>> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        lines.push_back({start, i - start});
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    *endsWithBreak = !text.isEmpty() && start == text.size();
+    if (start < text.size() || text.isEmpty()) lines.push_back({start, text.size() - start});
+    return lines;
+}
+} // namespace
+
+TEST(LineSpans, SplitAndJoinAlikeOnAnyNumberOfThreads) {
+    const QString pieces[] = {"ab", "\r\n",    "\r", "\n", "\n\r", "x", QString(QChar(0)),
+                              "\t", "\r\n\r\n"};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int count = int(rng() % 60);
+        for (int k = 0; k < count; ++k)
+            text += pieces[rng() % std::size(pieces)];
+        bool expectedEnd = false;
+        const auto expected = ReferenceLines(text, &expectedEnd);
+        for (int threads : {1, 2, 3, 8}) {
+            bool endsWithBreak = false;
+            const std::vector<TLineSpan> spans = LineSpans(text, &endsWithBreak, threads);
+            std::vector<std::pair<qsizetype, qsizetype>> got;
+            for (const TLineSpan& s : spans)
+                got.push_back({s.start, s.length});
+            ASSERT_EQ(got, expected) << threads << " threads, round " << round;
+            ASSERT_EQ(endsWithBreak, expectedEnd);
+            // Backwards, joined: the lines in reverse with CR LF between them.
+            std::vector<std::uint32_t> order(spans.size());
+            QStringList reversed;
+            for (size_t k = 0; k < spans.size(); ++k) {
+                order[k] = std::uint32_t(spans.size() - 1 - k);
+                reversed << text.mid(spans[order[k]].start, spans[order[k]].length);
+            }
+            ASSERT_EQ(JoinInOrder(text, spans, order, endsWithBreak, threads),
+                      reversed.join("\r\n") + (endsWithBreak ? "\r\n" : ""));
+        }
+    }
+}
