@@ -1,0 +1,3 @@
+# Benchmarks of the program under load: 500 pages, settings and properties files of 200 000 entries.
+add_executable(reliability_bench ${CMAKE_CURRENT_LIST_DIR}/reliability_bench.cpp)
+target_link_libraries(reliability_bench PRIVATE quillory_app benchmark::benchmark)
