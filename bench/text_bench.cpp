@@ -6,55 +6,23 @@
 #include "text/line_sort.h"
 #include "text/spaces.h"
 #include "text/split_line.h"
+#include "text_document.h"
 
 #include <QFile>
 #include <QLocale>
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <cstring>
-#include <random>
 
 namespace {
 
-constexpr int kLines = 1'000'000;
-constexpr qsizetype kChars = 50'000'000;
-
-// Prose-like lines: mixed-case words, some indented, some with trailing blanks or runs of
-// spaces, a few empty, a few non-ASCII words; about 50 characters a line.
-QString MakeDocument() {
-    static const char16_t* const words[] = {
-        u"the",  u"Quick", u"brown", u"FOX",    u"jumps",      u"over",   u"lazy", u"dog",
-        u"and",  u"then",  u"some",  u"more",   u"words",      u"follow", u"in",   u"a",
-        u"line", u"of",    u"text",  u"Editor", u"file",       u"Größe",  u"漢字", u"naïve",
-        u"x",    u"42",    u"end.",  u"(note)", u"well-known", u"it's",   u"Zeta", u"alpha"};
-    std::mt19937 rng(20240305);
-    std::uniform_int_distribution<int> word(0, std::size(words) - 1);
-    std::uniform_int_distribution<int> percent(0, 99);
-    QString text;
-    text.reserve(kChars + 1000);
-    const qsizetype perLine = kChars / kLines - 2;
-    for (int line = 0; line < kLines; ++line) {
-        const int p = percent(rng);
-        if (p < 4) {
-            text += u"\r\n";
-            continue;
-        }
-        if (p < 30) text += QString(4 * (1 + p % 2), u' ');
-        const qsizetype target = text.size() + perLine - 8 + percent(rng) % 17;
-        while (text.size() < target) {
-            text += QString::fromUtf16(words[word(rng)]);
-            text += percent(rng) < 8 ? u"   " : u" ";
-        }
-        if (p % 5 == 0) text += u"\t  ";
-        text += u"\r\n";
-    }
-    return text;
-}
+constexpr int kLines = kBenchLines;
 
 const QString& Document() {
-    static const QString text = MakeDocument();
-    return text;
+    return BenchDocument();
 }
 
 // A fresh copy of the document, as the editor hands over a block it has just copied out; made
@@ -132,6 +100,9 @@ void BM_CollationOrder(benchmark::State& state) {
             CollationOrder(Document(), DocumentLines(), locale, threads, engine));
     state.counters["lines"] = double(DocumentLines().size());
     state.counters["icu"] = CollationUsesIcu() && engine == TCollationEngine::Best ? 1 : 0;
+    cpu_set_t set;
+    state.counters["processors"] =
+        sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 BENCHMARK(BM_CollationOrder)
     ->ArgNames({"threads", "engine", "C"})

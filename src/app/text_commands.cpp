@@ -17,12 +17,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -109,28 +112,58 @@ qsizetype CommonTail(QStringView a, QStringView b, qsizetype head) {
     return i;
 }
 
-// The width of a piece of a line as the editor draws it: its font, tabs at its stops (in pixels
-// from the text's left edge) and past the last stop every default tab width.
-TTextWidth EditorTextWidth(const TPliRichEdit& editor) {
-    const QFontMetricsF metrics(editor.font(), &editor);
-    const double space = metrics.horizontalAdvance(QString(32, u' ')) / 32.0;
+// The advances of characters in a font, each measured once.
+class TCharWidths {
+public:
+    TCharWidths(const QFont& font, QPaintDevice* device)
+        : metrics_(font, device), basic_(0x10000, -1.0f) {}
+
+    double Of(char16_t c) {
+        float& w = basic_[c];
+        if (w < 0) w = float(metrics_.horizontalAdvance(QChar(c)));
+        return w;
+    }
+    double Of(char32_t c) {
+        const auto it = astral_.constFind(c);
+        if (it != astral_.constEnd()) return *it;
+        const double w = metrics_.horizontalAdvance(QString::fromUcs4(&c, 1));
+        astral_.insert(c, w);
+        return w;
+    }
+    double Spaces(int n) { return metrics_.horizontalAdvance(QString(n, u' ')); }
+
+private:
+    QFontMetricsF metrics_;
+    std::vector<float> basic_; // the basic plane; -1 until measured
+    QHash<char32_t, double> astral_;
+};
+
+// The width of a piece of a line in the editor: the advances of its characters in the editor's
+// font (kerning left out, which leaves a piece at most a pixel or two short of the room it had),
+// tabs at the editor's stops (in pixels from the text's left edge) and past the last one every
+// default tab width. Fast enough to measure every line of a large document.
+TTextWidth EditorTextWidth(TPliRichEdit& editor) {
+    auto widths = std::make_shared<TCharWidths>(editor.font(), &editor);
+    const double space = std::max(1.0, widths->Spaces(32) / 32.0);
     // As the editor sets it: half an inch, in whole space widths.
-    const double tabWidth =
-        std::max(1.0, std::round(editor.logicalDpiX() / 2.0 / std::max(space, 1.0))) *
-        std::max(space, 1.0);
-    const std::vector<int> stops = editor.TabStopPixels();
-    return [metrics, tabWidth, stops](QStringView text) {
+    const double tabWidth = std::max(1.0, std::round(editor.logicalDpiX() / 2.0 / space)) * space;
+    return [widths, tabWidth, stops = editor.TabStopPixels()](QStringView text) {
         double x = 0;
-        qsizetype from = 0;
-        for (qsizetype i = text.indexOf(u'\t'); i >= 0; i = text.indexOf(u'\t', from)) {
-            x += metrics.horizontalAdvance(text.sliced(from, i - from).toString());
-            const auto stop = std::upper_bound(stops.begin(), stops.end(), x + 0.5);
-            x = stop != stops.end() ? double(*stop)
-                                    : (std::floor(x / tabWidth + 1e-9) + 1) * tabWidth;
-            from = i + 1;
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == u'\t') {
+                const auto stop = std::upper_bound(stops.begin(), stops.end(), x + 0.5);
+                x = stop != stops.end() ? double(*stop)
+                                        : (std::floor(x / tabWidth + 1e-9) + 1) * tabWidth;
+            } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                x += widths->Of(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+                ++i;
+            } else {
+                x += widths->Of(c);
+            }
         }
-        x += metrics.horizontalAdvance(text.sliced(from).toString());
-        return int(std::ceil(x - 1e-9));
+        return int(std::ceil(x - 1e-6));
     };
 }
 
