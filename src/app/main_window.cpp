@@ -10,6 +10,7 @@
 #include "app/page_tabs.h"
 #include "app/preferences.h"
 #include "app/settings_keeper.h"
+#include "app/text_commands.h"
 #include "app/window_search.h"
 #include "dialogs/prompt_dialogs.h"
 #include "framework/message_boxes.h"
@@ -628,6 +629,7 @@ void TQRM_FrmNotepad::registerHandlers() {
     c.SetHandler(QStringLiteral("WhatsNew1"),
                  [&d] { d.OpenProgramFile(QStringLiteral("WhatsNew.txt")); });
     c.SetHandler(QStringLiteral("IncreaseBuffer1"), [this] { IncreaseBuffer(); });
+    RegisterTextCommands(*this);
 }
 
 void TQRM_FrmNotepad::menuOpening(QMenu* menu) {
