@@ -1,5 +1,6 @@
 // The text tools on the current document of the main window: line operations, Join and Split
 // Lines, Delete Line, case, spaces, stamps, page breaks, Paste New; enabling, undo, failures.
+#include "app/document_commands.h"
 #include "app/file_page.h"
 #include "app/main_commands.h"
 #include "app/main_window.h"
@@ -10,8 +11,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -274,6 +277,16 @@ TEST_F(TextCommands, JoinLinesDoesWhatEachRowSays) {
     }
 }
 
+TEST_F(TextCommands, UnderWordWrapJoinTakesTheWholeTextLine) {
+    const QString paragraph = WideLine(Page(), 2.5, QStringLiteral("word "));
+    Load(paragraph + "\r\n   next\r\nlast");
+    Wrap();
+    ASSERT_GE(Page()->LineFromChar(int(paragraph.size()) - 1), 2);
+    Page()->SetSel(Page()->LineIndex(1) + 1, 0); // on the paragraph's second display line
+    EXPECT_TRUE(Run("Paragraph1"));
+    EXPECT_EQ(Page()->Text(), paragraph.trimmed() + " next\r\nlast") << Shown(Page()->Text());
+}
+
 TEST_F(TextCommands, JoinSelectsTheJoinedText) {
     Load("x\r\none\r\ntwo\r\ny", 4, 0);
     EXPECT_TRUE(Run("Paragraph2"));
@@ -523,6 +536,25 @@ TEST_F(TextCommands, LogDocumentsGetAStampWhenWritable) {
             EXPECT_TRUE(window->Tabs()->tabText(window->Tabs()->currentIndex()).endsWith('*'));
         }
     }
+}
+
+TEST_F(TextCommands, ALogDocumentIsStampedEachTimeItIsOpenedOrReloaded) {
+    ScopedClock clock(QDateTime(QDate(2026, 12, 20), QTime(9, 5)));
+    window->Settings.DateFilter = "'[stamp]'";
+    QTemporaryDir dir;
+    const QString name = dir.filePath("diary.txt");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(".Log\r\nday one\r\n");
+    file.close();
+    window->OpenFiles(name, false, true);
+    EXPECT_EQ(Page()->Text(), ".Log\r\nday one\r\n\r\n[stamp]\r\n");
+    EXPECT_TRUE(Page()->Modified());
+    ASSERT_TRUE(window->Documents().Reload());
+    EXPECT_EQ(Page()->Text(), ".Log\r\nday one\r\n\r\n[stamp]\r\n")
+        << "the file's text, stamped anew";
+    EXPECT_TRUE(Page()->Modified());
+    EXPECT_EQ(Selection(), (TTextRange{Page()->TextLength(), 0}));
 }
 
 // --- Paste New -------------------------------------------------------------------------------
