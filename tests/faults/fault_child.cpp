@@ -5,9 +5,10 @@
 //   quillory_fault_child settings FILE FIRST      the settings at exit (SaveSettings)
 //   quillory_fault_child properties DIR FIRST     the properties store (TFileProperties::SaveStore)
 //
-// Save number k writes version FIRST + k and is announced as "saving N", then reported as
-// "saved N" or "failed N: <message>". Message boxes are answered with OK and printed as
-// "box: <text>". The child stops after `QUILLORY_FAULT_SAVES` saves (default: never).
+// Save number k writes version FIRST + k; once the version is in place (the page's text set) it
+// is announced as "saving N", and then reported as "saved N" or "failed N: <message>". Message
+// boxes are answered with OK and printed as "box: <text>". The child stops after
+// `QUILLORY_FAULT_SAVES` saves (default: never).
 #include "fault_documents.h"
 #include "fault_versions.h"
 
@@ -33,14 +34,15 @@ int saveLimit() {
     return ok ? n : -1;
 }
 
-// Runs `save(version)` for FIRST, FIRST + 1, ... with the announcements.
-template <typename TSave> int saveLoop(int first, TSave save) {
+// For FIRST, FIRST + 1, ...: `prepare(version)`, the announcement, `save(error)`.
+template <typename TPrepare, typename TSave> int saveLoop(int first, TPrepare prepare, TSave save) {
     const int limit = saveLimit();
     for (int k = 0; limit < 0 || k < limit; ++k) {
         const int version = first + k;
+        prepare(version);
         say("saving " + QByteArray::number(version));
         QString error;
-        if (save(version, &error))
+        if (save(&error))
             say("saved " + QByteArray::number(version));
         else
             say("failed " + QByteArray::number(version) + ": " + error.toUtf8());
@@ -68,26 +70,28 @@ int main(int argc, char** argv) {
         TFilePage page(&context);
         page.FileName = path;
         page.UnixFormat = 1; // the document's LF line ends; the editor holds CR LF
-        return saveLoop(args[4].toInt(), [&](int version, QString*) {
-            page.SetText(QString::fromLatin1(faults::DocumentVersion(version, size, "\r\n")));
-            page.SetModified(true);
-            return page.SavePageText(QString(), true);
-        });
+        return saveLoop(
+            args[4].toInt(),
+            [&](int version) {
+                page.SetText(QString::fromLatin1(faults::DocumentVersion(version, size, "\r\n")));
+                page.SetModified(true);
+            },
+            [&](QString*) { return page.SavePageText(QString(), true); });
     }
     if (mode == QLatin1String("settings") && args.size() == 4) {
         TSettingsFile file(path);
-        return saveLoop(args[3].toInt(), [&](int version, QString* error) {
-            return SaveSettings(file, faults::SettingsVersion(version), TExitState{}, error);
-        });
+        TSettings settings;
+        return saveLoop(
+            args[3].toInt(), [&](int version) { settings = faults::SettingsVersion(version); },
+            [&](QString* error) { return SaveSettings(file, settings, TExitState{}, error); });
     }
     if (mode == QLatin1String("properties") && args.size() == 4) {
         TFileProperties store;
         store.Capacity = faults::kStoreCapacity;
         store.LoadStore(path);
-        return saveLoop(args[3].toInt(), [&](int version, QString* error) {
-            faults::StoreVersion(store, version);
-            return store.SaveStore(path, error);
-        });
+        return saveLoop(
+            args[3].toInt(), [&](int version) { faults::StoreVersion(store, version); },
+            [&](QString* error) { return store.SaveStore(path, error); });
     }
     std::fputs("usage: see the head of fault_child.cpp\n", stderr);
     return 2;

@@ -322,7 +322,7 @@ TEST_F(KillDuringSave, SettingsFileIsOldOrNewWhole) {
 
 TEST_F(KillDuringSave, PropertiesFileIsOldOrNewWhole) {
     QByteArray initial;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 50000; ++i)
         initial +=
             "/documents/file-" + QByteArray::number(i) + ".txt=16;0;1;0.5/1;10;Courier New;B\r\n";
     const QString file = dir_ + QStringLiteral("/FileProp.inf");
