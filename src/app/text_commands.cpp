@@ -141,29 +141,46 @@ private:
 // The width of a piece of a line in the editor: the advances of its characters in the editor's
 // font (kerning left out, which leaves a piece at most a pixel or two short of the room it had),
 // tabs at the editor's stops (in pixels from the text's left edge) and past the last one every
-// default tab width. Fast enough to measure every line of a large document.
+// default tab width. The splitter measures several heads of the same text one after the other;
+// the widths after each character of the text seen last are kept, so each character is measured
+// once however often its head is asked for.
 TTextWidth EditorTextWidth(TPliRichEdit& editor) {
-    auto widths = std::make_shared<TCharWidths>(editor.font(), &editor);
-    const double space = std::max(1.0, widths->Spaces(32) / 32.0);
+    struct TState {
+        TState(const QFont& font, QPaintDevice* device) : widths(font, device) {}
+        TCharWidths widths;
+        const QChar* base = nullptr; // the text whose heads were measured last
+        std::vector<double> after;   // its width after each of its first characters
+    };
+    auto state = std::make_shared<TState>(editor.font(), &editor);
+    const double space = std::max(1.0, state->widths.Spaces(32) / 32.0);
     // As the editor sets it: half an inch, in whole space widths.
     const double tabWidth = std::max(1.0, std::round(editor.logicalDpiX() / 2.0 / space)) * space;
-    return [widths, tabWidth, stops = editor.TabStopPixels()](QStringView text) {
-        double x = 0;
-        const qsizetype n = text.size();
-        for (qsizetype i = 0; i < n; ++i) {
+    return [state, tabWidth, stops = editor.TabStopPixels()](QStringView text) {
+        std::vector<double>& after = state->after;
+        if (text.data() != state->base) {
+            state->base = text.data();
+            after.assign(1, 0.0);
+        }
+        while (qsizetype(after.size()) <= text.size()) {
+            const qsizetype i = qsizetype(after.size()) - 1; // the next character to measure
+            const double x = after.back();
             const char16_t c = text[i].unicode();
             if (c == u'\t') {
                 const auto stop = std::upper_bound(stops.begin(), stops.end(), x + 0.5);
-                x = stop != stops.end() ? double(*stop)
-                                        : (std::floor(x / tabWidth + 1e-9) + 1) * tabWidth;
-            } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-                x += widths->Of(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-                ++i;
+                after.push_back(stop != stops.end()
+                                    ? double(*stop)
+                                    : (std::floor(x / tabWidth + 1e-9) + 1) * tabWidth);
+            } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                       text[i + 1].isLowSurrogate()) {
+                // The pair's width counts at its second half.
+                after.push_back(x);
+                after.push_back(x +
+                                state->widths.Of(QChar::surrogateToUcs4(c, text[i + 1].unicode())));
             } else {
-                x += widths->Of(c);
+                after.push_back(x + state->widths.Of(c));
             }
         }
-        return int(std::ceil(x - 1e-6));
+        return int(std::ceil(after[size_t(text.size())] - 1e-6));
     };
 }
 
