@@ -15,6 +15,7 @@
 #include "platform/file_status.h"
 #include "platform/system_paths.h"
 #include "platform/text_encoding.h"
+#include "text/line_operations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,10 +93,7 @@ void TDocumentCommands::InsertFile() {
     QString text = DecodeText(bytes, dos ? TTextEncoding::Windows1252 : DetectEncoding(bytes));
     if (dos) text = OemToAnsi(text);
     // The editor keeps CR LF breaks: lone line feeds or carriage returns become line breaks.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    page->InsertText(text);
+    page->InsertText(AdjustLineBreaks(text));
 }
 
 void TDocumentCommands::Rename() {

@@ -1,5 +1,6 @@
 // Opening and saving documents for the main window.
 #include "app/file_operations.h"
+#include "framework/wait_cursor.h"
 
 #include "app/file_page.h"
 #include "app/main_window.h"
@@ -19,13 +20,6 @@
 #include <QFileInfo>
 
 namespace {
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 bool hasDirectoryPart(const QString& name) {
     return !ExtractDir(name).isEmpty();
 }

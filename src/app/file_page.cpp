@@ -1,5 +1,6 @@
 // Document page: identity, naming, loading, saving and the character-set modes.
 #include "app/file_page.h"
+#include "framework/wait_cursor.h"
 
 #include "app/file_properties.h"
 #include "app/settings.h"
@@ -9,6 +10,7 @@
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/safe_file_writer.h"
+#include "text/line_operations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,14 +18,6 @@
 #include <QFileInfo>
 
 namespace {
-// Hourglass for the lifetime of the object, restored also on failure.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 QString encodingName(TTextEncoding enc) {
     switch (enc) {
     case TTextEncoding::Windows1252:
@@ -60,11 +54,7 @@ int TFilePage::readFile(const QString& name) {
         if (!file.open(QIODevice::ReadOnly)) return 2;
         const QByteArray bytes = file.readAll();
         result = file.error() == QFileDevice::NoError ? 1 : 2;
-        QString text = DecodeText(bytes, TTextEncoding::Windows1252);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        SetText(text);
+        SetText(AdjustLineBreaks(DecodeText(bytes, TTextEncoding::Windows1252)));
         Encoding = TTextEncoding::Windows1252;
     }
     return result;

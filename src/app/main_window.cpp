@@ -18,6 +18,7 @@
 #include "framework/redraw.h"
 #include "framework/tab_set.h"
 #include "framework/tray_icon.h"
+#include "framework/wait_cursor.h"
 #include "platform/file_status.h"
 #include "platform/instance_channel.h"
 #include "platform/os_version.h"
@@ -129,14 +130,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     setStatusTip(Banner());
     pStatus_->setText(Banner());
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        TWaitCursor wait;
         pages_->NewPage(QString(), true);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     UpdateCaption();
     trayIcon_ = new TSysTrayObj(this, QStringLiteral("Quillory"), windowIcon()); // owned by us
     connect(trayIcon_, &TSysTrayObj::Clicked, this, [this] {

@@ -8,6 +8,7 @@
 // change notification (OnEdited, OnChange, the text limit) outside Scintilla's notification, at
 // the end of each operation and key or mouse event, and from a 0 ms timer for anything else.
 #include "controls/rich_edit.h"
+#include "framework/wait_cursor.h"
 
 #include "controls/text_file_loader.h"
 #include "framework/errors.h"
@@ -86,15 +87,6 @@ QString PlainTextOf(const QMimeData* data) {
 bool HasPlainText(const QMimeData* data) {
     return data && (data->hasText() || data->hasHtml());
 }
-
-// The hourglass for the lifetime of the object.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 struct TKeyBinding {
     int key;

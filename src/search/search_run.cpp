@@ -1,5 +1,6 @@
 // The search run: Find Next, Replace and Replace All over the open documents.
 #include "search/search_run.h"
+#include "framework/wait_cursor.h"
 
 #include "controls/rich_edit.h"
 #include "framework/message_boxes.h"
@@ -21,14 +22,6 @@ struct TSearchRun::TSettings {
 };
 
 namespace {
-
-class TWaitCursor {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // Sets a flag for the lifetime of the object, also when an exception leaves the scope.
 class TFlagScope {
