@@ -1,27 +1,17 @@
-// A small X client for the end-to-end tests: reads the clipboard, holds the focus with a window
-// of its own, or takes a screenshot of the display.
+// A small X client for the end-to-end tests: holds the focus with a window of its own, or takes a
+// screenshot of the display.
 #include <QApplication>
-#include <QClipboard>
-#include <QElapsedTimer>
 #include <QScreen>
-#include <QTextStream>
-#include <QThread>
 #include <QWidget>
 
 #include <cstdio>
 
-// x_probe clipboard          prints the clipboard's text
 // x_probe window TITLE       shows a small window with that title until it is ended
 // x_probe screenshot FILE    saves the whole screen as a PNG
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     const QString mode = args.value(1);
-    if (mode == QLatin1String("clipboard")) {
-        const QString text = QApplication::clipboard()->text();
-        std::fputs(text.toUtf8().constData(), stdout);
-        return 0;
-    }
     if (mode == QLatin1String("window") && args.size() > 2) {
         QWidget window;
         window.setWindowTitle(args[2]);
@@ -35,6 +25,6 @@ int main(int argc, char** argv) {
         QScreen* screen = QApplication::primaryScreen();
         return screen && screen->grabWindow(0).save(args[2]) ? 0 : 1;
     }
-    std::fputs("usage: x_probe clipboard | window TITLE | screenshot FILE\n", stderr);
+    std::fputs("usage: x_probe window TITLE | screenshot FILE\n", stderr);
     return 2;
 }
