@@ -257,11 +257,7 @@ TFilePage* TQRM_FrmNotepad::CurrentPage() const {
 
 void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
     page->setFont(pnlDesktop_->font());
-    const QPalette system = QApplication::palette();
-    page->SetPageColors(SettingsColor(Settings.PageColor, system.color(QPalette::Base),
-                                      system.color(QPalette::Text)),
-                        SettingsColor(Settings.TextColor, system.color(QPalette::Base),
-                                      system.color(QPalette::Text)));
+    page->SetPageColors(PaperColor(), InkColor());
     page->UseDefaultFont = true;
     page->SetWordWrap(Settings.WordWrap);
     page->SetTabSettings(Settings.TabSettings);
@@ -492,12 +488,21 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
     return allowed;
 }
 
-void TQRM_FrmNotepad::ApplyPageColors() {
+QColor TQRM_FrmNotepad::PaperColor() const {
     const QPalette system = QApplication::palette();
-    const QColor paper = SettingsColor(Settings.PageColor, system.color(QPalette::Base),
-                                       system.color(QPalette::Text));
-    const QColor ink = SettingsColor(Settings.TextColor, system.color(QPalette::Base),
-                                     system.color(QPalette::Text));
+    return SettingsColor(Settings.PageColor, system.color(QPalette::Base),
+                         system.color(QPalette::Text));
+}
+
+QColor TQRM_FrmNotepad::InkColor() const {
+    const QPalette system = QApplication::palette();
+    return SettingsColor(Settings.TextColor, system.color(QPalette::Base),
+                         system.color(QPalette::Text));
+}
+
+void TQRM_FrmNotepad::ApplyPageColors() {
+    const QColor paper = PaperColor();
+    const QColor ink = InkColor();
     QPalette desk = pnlDesktop_->palette();
     desk.setColor(QPalette::Window, paper);
     pnlDesktop_->setPalette(desk);

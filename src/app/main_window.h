@@ -104,6 +104,9 @@ public:
     void SetDefaultFont(const QFont& font);
     // Page and text colours of the settings on the document area, the tab bar and every page.
     void ApplyPageColors();
+    // The settings' page and text colours on this platform.
+    QColor PaperColor() const;
+    QColor InkColor() const;
 
     // The options of this run, as read from the settings file.
     TSettings Settings;
