@@ -44,6 +44,7 @@ best_of "sort -f, C locale, one thread" "$DOC" env LC_ALL=C sort -f --parallel=1
 best_of "sort -f, C locale, two threads" "$DOC" env LC_ALL=C sort -f --parallel=2
 best_of "sort -f, C.UTF-8" "$DOC" env LC_ALL=C.UTF-8 sort -f
 best_of "sort -f, C.UTF-8, one thread" "$DOC" env LC_ALL=C.UTF-8 sort -f --parallel=1
+best_of "sort -f, C.UTF-8, two threads" "$DOC" env LC_ALL=C.UTF-8 sort -f --parallel=2
 if locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then
     best_of "sort -f, en_US.UTF-8 (language rules)" "$DOC" env LC_ALL=en_US.UTF-8 sort -f
 fi
