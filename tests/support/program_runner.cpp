@@ -14,8 +14,9 @@
 #include <unistd.h>
 
 namespace {
-// Keys sent before the program has taken the focus are lost; this is how long that takes here.
-constexpr int kFocusSettleMs = 600;
+// Keys sent before the program has taken the focus are lost: at least this long, and until the
+// program is idle.
+constexpr int kFocusSettleMs = 300;
 
 QString toolPath(const char* name) {
     return QFileInfo(QStringLiteral(QUILLORY_BINARY)).absolutePath() + QLatin1Char('/') +
@@ -227,6 +228,7 @@ QStringList ProgramRunner::BoxWindows() const {
 void ProgramRunner::Focus(const QString& window) const {
     XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     QThread::msleep(kFocusSettleMs);
+    WaitUntilIdle(30000, 300); // a loaded machine takes longer
 }
 
 void ProgramRunner::Type(const QString& window, const QString& text) const {
@@ -238,7 +240,9 @@ void ProgramRunner::Keys(const QString& window, const QStringList& keys) const {
     Focus(window);
     for (const QString& key : keys) {
         XDoTool({QStringLiteral("key"), key});
-        QThread::msleep(150); // a menu opened by one key must be there for the next
+        // A menu opened by one key must be there for the next.
+        QThread::msleep(100);
+        WaitUntilIdle(10000, 150);
     }
 }
 
@@ -265,7 +269,7 @@ void ProgramRunner::Reactivate(const QString& window) {
     Focus(window);
 }
 
-bool ProgramRunner::WaitUntilIdle(int timeoutMs) const {
+bool ProgramRunner::WaitUntilIdle(int timeoutMs, int quietMs) const {
     // Processor time of the running programs, in clock ticks (fields 14 and 15 of "stat").
     const auto used = [this] {
         qint64 ticks = 0;
@@ -283,13 +287,14 @@ bool ProgramRunner::WaitUntilIdle(int timeoutMs) const {
     QElapsedTimer t;
     t.start();
     qint64 last = used();
-    int quiet = 0;
+    QElapsedTimer quiet;
+    quiet.start();
     while (t.elapsed() < timeoutMs) {
-        QThread::msleep(100);
+        QThread::msleep(50);
         const qint64 now = used();
-        quiet = now - last <= 1 ? quiet + 1 : 0;
+        if (now - last > 1) quiet.restart(); // more than one tick in 50 ms: still working
         last = now;
-        if (quiet >= 3) return true;
+        if (quiet.elapsed() >= quietMs) return true;
     }
     return false;
 }

@@ -74,8 +74,8 @@ public:
     // and becomes the active application again. Waits for the programs to be idle first: a
     // busy program sees the focus leave and come back at once, and stays active.
     void Reactivate(const QString& window);
-    // Waits until every running program has used no processor time for a moment.
-    bool WaitUntilIdle(int timeoutMs = 60000) const;
+    // Waits until every running program has used no processor time for `quietMs`.
+    bool WaitUntilIdle(int timeoutMs = 60000, int quietMs = 300) const;
 
     // Texts of every message box the programs built, in order.
     QStringList Boxes() const;
