@@ -523,7 +523,7 @@ QString JoinInOrder(QStringView text, std::span<const TLineSpan> lines,
         for (qsizetype k = b; k < e; ++k) {
             const TLineSpan& l = lines[order[size_t(k)]];
             char16_t* to = out + at[size_t(k)];
-            std::memcpy(to, p + l.start, size_t(l.length) * sizeof(char16_t));
+            if (l.length > 0) std::memcpy(to, p + l.start, size_t(l.length) * sizeof(char16_t));
             if (k + 1 < n || endWithBreak) {
                 to[l.length] = u'\r';
                 to[l.length + 1] = u'\n';
