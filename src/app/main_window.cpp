@@ -426,6 +426,10 @@ void TQRM_FrmNotepad::FirstActivate() {
     if (TFilePage* page = CurrentPage()) page->setFocus();
     UpdateButtons();
     if (Settings.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
+    // The activation that showed the window came before it counted as shown: a file changed
+    // while it was loading is asked about now.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        documents_->CheckExternalChanges();
 }
 
 void TQRM_FrmNotepad::AppActivated() {

@@ -151,12 +151,9 @@ TEST_F(ChangeWhileLoading, IsAskedAboutWhenTheProgramIsActivatedAgain) {
     }
 }
 
-// A change made while the file loads is not asked about when the window is first activated:
-// the check runs before the window counts as shown, and a user who types and saves at once
-// overwrites the other program's text without a question.
+// A change made while the file loads is asked about when the window is first activated, so a
+// user who types and saves at once cannot overwrite the other program's text unasked.
 TEST_F(ChangeWhileLoading, IsAskedAboutAtTheFirstActivation) {
-    GTEST_SKIP() << "the first activation's check is skipped because it runs before "
-                    "FirstActivate sets the window shown (TQRM_FrmNotepad::AppActivated)";
     QProcess& program = StartAndChange(true);
     const QString window = runner.WaitForMainWindow();
     ASSERT_FALSE(window.isEmpty());
