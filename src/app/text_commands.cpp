@@ -4,6 +4,7 @@
 // functions of src/text, and hands the editor the part that changed as one replacement of the
 // selection: one undo step and one change notification, however large the block.
 #include "app/text_commands.h"
+#include "framework/wait_cursor.h"
 
 #include "app/file_page.h"
 #include "app/main_commands.h"
@@ -28,15 +29,6 @@
 #include <vector>
 
 namespace {
-
-// The hourglass for the lifetime of the object.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // The character at an offset; 0 outside the text.
 char16_t CharAt(const TPliRichEdit& editor, int offset) {
