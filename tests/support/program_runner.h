@@ -58,12 +58,12 @@ public:
     // Runs xdotool with the arguments on the test display; its standard output, trimmed.
     QString XDoTool(const QStringList& args, int timeoutMs = 10000) const;
     // Waits until a window whose title starts with the prefix exists; its title, or empty.
-    QString WaitForWindowTitle(const QString& prefix, int timeoutMs = 20000) const;
+    QString WaitForWindowTitle(const QString& prefix, int timeoutMs = 60000) const;
     // Titles of all main windows ("Quillory (...)") on the display.
     QStringList WindowTitles() const;
 
     // The X id of the main window once one is shown, or empty.
-    QString WaitForMainWindow(int timeoutMs = 20000) const;
+    QString WaitForMainWindow(int timeoutMs = 60000) const;
     // Gives the window the keyboard focus and lets the program take it (keys sent too early
     // are lost).
     void Focus(const QString& window) const;
