@@ -1,6 +1,8 @@
 // Command-line words: switches, names split at blanks rejoined, wildcards, the settings path.
 #include "app/parameter_processor.h"
 
+#include "platform/file_paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,24 +20,17 @@ bool isSwitch(const QString& word) {
     return !head.mid(1).contains(QLatin1Char('/')) && !QFileInfo::exists(word);
 }
 
-// Extension = the part from the last dot after the last slash; replaced, or appended.
-QString withExtension(const QString& name, const QString& ext) {
-    const int slash = int(name.lastIndexOf(QLatin1Char('/')));
-    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    const QString stem = dot > slash ? name.left(dot) : name;
-    return stem + ext;
-}
 } // namespace
 
 QString SettingsFileNameFromArgs(const QStringList& words, const QString& programFile) {
     for (const QString& word : words) {
         if (!word.left(5).toUpper().startsWith(QStringLiteral("/INI=")) || word.size() < 5)
             continue;
-        const QString name = withExtension(word.mid(5), QStringLiteral(".INI"));
+        const QString name = ChangeExt(word.mid(5), QStringLiteral("INI"));
         if (hasDirectoryPart(name)) return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
         return QFileInfo(programFile).absolutePath() + QLatin1Char('/') + name;
     }
-    return withExtension(programFile, QStringLiteral(".INI"));
+    return ChangeExt(programFile, QStringLiteral("INI"));
 }
 
 void TParameterProcessor::applySwitch(const QString& word) {
