@@ -45,12 +45,10 @@ QString FormatFileProperties(const TFilePropRec& r) {
     QString style;
     if (r.Bold) style += QLatin1Char('B');
     if (r.Italic) style += QLatin1Char('I');
-    return QStringLiteral("%1;0;%2;%3;%4;%5;%6")
-        .arg(n)
-        .arg(r.WordWrap ? 1 : 0)
-        .arg(tabs)
-        .arg(r.FontSize)
-        .arg(r.FontName.left(31), style);
+    // Joined piece by piece: a "%1" inside a tab text or font name must stay as it is.
+    const QChar sep = QLatin1Char(';');
+    return QString::number(n) + QStringLiteral(";0;") + QString::number(r.WordWrap ? 1 : 0) + sep +
+           tabs + sep + QString::number(r.FontSize) + sep + r.FontName.left(31) + sep + style;
 }
 
 QString TFileProperties::StorePath(const QString& dataDir) const {

@@ -44,6 +44,9 @@ TEST(FileProperties, ParsesTheStoredForms) {
     EXPECT_EQ(FormatFileProperties(ParseFileProperties("17;0;1;0.5/1;12;Courier New;BI", false)),
               "17;0;1;0.5/1;12;Courier New;BI");
     EXPECT_EQ(FormatFileProperties(ParseFileProperties("16;1", false)), "16;1");
+    EXPECT_EQ(FormatFileProperties(ParseFileProperties("0;0;0;0.5%1/1;12;100%2 Mono;B", false)),
+              "0;0;0;0.5%1/1;12;100%2 Mono;B")
+        << "percent signs in the texts are kept";
 }
 
 TEST(FileProperties, CapacityAndMostRecentFirst) {
