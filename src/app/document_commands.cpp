@@ -1,12 +1,11 @@
 // Commands on whole documents and the external-change check.
 #include "app/document_commands.h"
 
-#include "app/file_operations.h"
 #include "app/file_page.h"
-#include "app/main_window.h"
 #include "app/page_tabs.h"
-#include "app/settings_keeper.h"
+#include "app/settings.h"
 #include "app/text_commands.h"
+#include "app/window_host.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "framework/tab_set.h"
@@ -22,11 +21,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-TDocumentCommands::TDocumentCommands(TQRM_FrmNotepad& window, Hooks hooks)
-    : window_(window), hooks_(std::move(hooks)) {}
+TDocumentCommands::TDocumentCommands(TWindowHost& host) : host_(host) {}
 
 bool TDocumentCommands::Reload() {
-    TFilePage* page = window_.CurrentPage();
+    TFilePage* page = host_.CurrentPage();
     const QString name = page->FileName;
     const bool readOnly = page->ReadOnly();
     page->SetReadOnly(false);
@@ -36,28 +34,28 @@ bool TDocumentCommands::Reload() {
         ShowError(QStringLiteral("Error: Could not open last saved copy of current document!"));
         return false;
     }
-    AddLogStamp(window_, *page); // ".LOG" documents get a stamp each time they are reloaded
-    window_.UpdateTabCaption(-1);
-    window_.UpdateButtons();
+    AddLogStamp(host_, *page); // ".LOG" documents get a stamp each time they are reloaded
+    host_.UpdateTabCaption(-1);
+    host_.UpdateButtons();
     return true;
 }
 
 void TDocumentCommands::SaveAll() {
-    TPageTabs& pages = window_.Pages();
+    TPageTabs& pages = host_.Pages();
     const int selected = pages.Tabs()->currentIndex();
     for (int i = 0; i < pages.Count(); ++i) {
         TFilePage* page = pages.Page(i);
         if (!page || !page->Modified()) continue;
         if (page->FileName.isEmpty() || HasAttribute(page->FileName, FileAttr::ReadOnly))
-            window_.SelectPage(i);
-        window_.SavePage(page);
+            host_.SelectPage(i);
+        host_.SavePage(page);
     }
-    if (pages.Tabs()->currentIndex() != selected) window_.SelectPage(selected);
+    if (pages.Tabs()->currentIndex() != selected) host_.SelectPage(selected);
 }
 
 void TDocumentCommands::InsertFile() {
-    TFilePage* page = window_.CurrentPage();
-    const TSettings& s = window_.Settings;
+    TFilePage* page = host_.CurrentPage();
+    const TSettings& s = host_.Settings();
     TFileDialogRequest request;
     request.mode = TFileDialogRequest::Open;
     request.title = QStringLiteral("Insert File");
@@ -66,15 +64,15 @@ void TDocumentCommands::InsertFile() {
     else if (!ExtractDir(page->FileName).isEmpty())
         request.directory = ExtractDir(page->FileName);
     else
-        request.directory = window_.LastDirectory;
+        request.directory = host_.LastDirectory();
     const QString ext = ExtNoDot(page->DisplayName());
     request.fileName = QStringLiteral("*.") + (ext.isEmpty() ? s.FileBoxExt : ext);
     request.filter = s.FileBoxFilter;
-    const int asciiIndex = window_.Files().AsciiFilterIndex();
+    const int asciiIndex = AsciiFilterIndex(s.FileBoxFilter);
     request.filterIndex = page->AsciiText && asciiIndex > 0 ? asciiIndex : 1;
     const TFileDialogResult result = RunFileDialog(request);
     if (!result.accepted || result.files.isEmpty()) return;
-    window_.repaint();
+    host_.WindowWidget()->repaint();
     const QString name = result.files.first();
     const int status = FileStatus(name);
     if (status != FileStatusCode::CanOpen) {
@@ -97,25 +95,24 @@ void TDocumentCommands::InsertFile() {
 }
 
 void TDocumentCommands::Rename() {
-    TFilePage* page = window_.CurrentPage();
+    TFilePage* page = host_.CurrentPage();
     const QString oldName = page->DisplayName();
     const QString shortName = QFileInfo(oldName).fileName();
-    if (!hooks_.askName) return;
-    QString answer = hooks_.askName(
+    QString answer = host_.AskName(
         QStringLiteral("Rename Document"),
         (QStringLiteral("Rename \"") + shortName + QStringLiteral("\" to:")).left(120), shortName);
     if (answer.isEmpty()) return;
     if (!answer.contains(QLatin1Char('.'))) {
         const QString ext =
-            page->FileName.isEmpty() ? window_.Settings.FileBoxExt : ExtNoDot(page->FileName);
+            page->FileName.isEmpty() ? host_.Settings().FileBoxExt : ExtNoDot(page->FileName);
         answer = ChangeExt(answer, ext);
     }
     QString dir = ExtractDir(page->FileName);
     if (dir.isEmpty()) dir = QDir::currentPath();
     const QString newName = JoinPath(dir, answer);
     if (newName == page->FileName) return;
-    const int open = window_.FindPage(newName);
-    if (open >= 0 && window_.Pages().Page(open) != page) {
+    const int open = host_.FindPage(newName);
+    if (open >= 0 && host_.Pages().Page(open) != page) {
         ShowInfo(QStringLiteral("Cannot rename, \"") + newName +
                      QStringLiteral("\" is open in editor!"),
                  true);
@@ -129,17 +126,17 @@ void TDocumentCommands::Rename() {
             return;
         if (!QFile::rename(page->FileName, newName)) return;
     }
-    window_.Keeper().RemoveFromHistory(page->FileName);
+    host_.RemoveFromHistory(page->FileName);
     page->FileName = newName;
     page->UntitledNumber = 0;
-    window_.Pages().Tabs()->SetTabCaption(window_.Pages().Tabs()->currentIndex(),
-                                          page->ShortName(window_.Pages().UntitledCounter));
-    window_.UpdateCaption();
-    window_.UpdateButtons();
+    host_.Pages().Tabs()->SetTabCaption(host_.Pages().Tabs()->currentIndex(),
+                                        page->ShortName(host_.Pages().UntitledCounter));
+    host_.UpdateCaption();
+    host_.UpdateButtons();
 }
 
 void TDocumentCommands::DeleteFile() {
-    TFilePage* page = window_.CurrentPage();
+    TFilePage* page = host_.CurrentPage();
     const QString name = page->FileName;
     if (!name.isEmpty() && FileStatus(name) == FileStatusCode::CanOpen) {
         if (!AskYesNo(QStringLiteral("Delete \"") + name + QStringLiteral("\" from disk?"), false))
@@ -147,15 +144,15 @@ void TDocumentCommands::DeleteFile() {
         if (!QFile::remove(name)) return;
     }
     page->SetModified(false);
-    window_.ClosePage();
+    host_.ClosePage();
 }
 
 void TDocumentCommands::ShowHelpContents() {
-    if (hooks_.showHelp) hooks_.showHelp(ChangeExt(ProgramFile(), QStringLiteral("hlp")));
+    host_.ShowHelp(ChangeExt(ProgramFile(), QStringLiteral("hlp")));
 }
 
 void TDocumentCommands::ShowHtmlHelp() {
-    if (hooks_.showHelp) hooks_.showHelp(JoinPath(ProgramDir(), QStringLiteral("html.hlp")));
+    host_.ShowHelp(JoinPath(ProgramDir(), QStringLiteral("html.hlp")));
 }
 
 void TDocumentCommands::OpenProgramFile(const QString& fileName) {
@@ -165,20 +162,20 @@ void TDocumentCommands::OpenProgramFile(const QString& fileName) {
         ShowError(FileStatusMessage(name, status));
         return;
     }
-    window_.OpenFiles(name, false, true);
+    host_.OpenFiles(name, false, true);
 }
 
 void TDocumentCommands::CheckExternalChanges() {
-    if (checking_ || !window_.Activated()) return;
+    if (checking_ || !host_.Activated()) return;
     checking_ = true; // the questions below may activate the application again
-    TPageTabs& pages = window_.Pages();
+    TPageTabs& pages = host_.Pages();
     const int selected = pages.Tabs()->currentIndex();
     for (int i = 0; i < pages.Count(); ++i) {
         TFilePage* page = pages.Page(i);
         if (!page || page->FileDate <= 0) continue;
         const qint64 age = QFileInfo::exists(page->FileName) ? FileAge(page->FileName) : -1;
         if (age <= page->FileDate) continue;
-        window_.SelectPage(i);
+        host_.SelectPage(i);
         QApplication::beep();
         if (AskYesNo(QStringLiteral("Another application has modified\r\n\"") + page->FileName +
                          QStringLiteral("\" \r\nReload it?"),
@@ -188,6 +185,6 @@ void TDocumentCommands::CheckExternalChanges() {
             page->FileDate = age;
     }
     if (pages.Tabs()->currentIndex() != selected && selected < pages.Count())
-        window_.SelectPage(selected);
+        host_.SelectPage(selected);
     checking_ = false;
 }

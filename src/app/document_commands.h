@@ -4,23 +4,11 @@
 
 #include <QString>
 
-#include <functional>
-
-class TFilePage;
-class TQRM_FrmNotepad;
+class TWindowHost;
 
 class TDocumentCommands {
 public:
-    struct Hooks {
-        // Asks for the new name of a document: the answer, or empty when cancelled.
-        std::function<QString(const QString& caption, const QString& prompt,
-                              const QString& initial)>
-            askName;
-        // Shows a help file (HTML) in the help viewer.
-        std::function<void(const QString& helpFile)> showHelp;
-    };
-
-    TDocumentCommands(TQRM_FrmNotepad& window, Hooks hooks);
+    explicit TDocumentCommands(TWindowHost& host);
 
     bool Reload();
     void SaveAll();
@@ -34,7 +22,6 @@ public:
     void CheckExternalChanges();
 
 private:
-    TQRM_FrmNotepad& window_;
-    Hooks hooks_;
+    TWindowHost& host_;
     bool checking_ = false;
 };

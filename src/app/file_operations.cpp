@@ -3,10 +3,10 @@
 #include "framework/wait_cursor.h"
 
 #include "app/file_page.h"
-#include "app/main_window.h"
 #include "app/page_tabs.h"
 #include "app/settings.h"
 #include "app/text_commands.h"
+#include "app/window_host.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "framework/redraw.h"
@@ -32,17 +32,17 @@ void showTooLarge(const QString& name) {
 }
 } // namespace
 
-TFileOperations::TFileOperations(TQRM_FrmNotepad& window, TSettings& settings, Hooks hooks)
-    : window_(window), settings_(settings), hooks_(std::move(hooks)) {}
+TFileOperations::TFileOperations(TWindowHost& host, Hooks hooks)
+    : host_(host), hooks_(std::move(hooks)) {}
 
 int TFileOperations::AsciiFilterIndex() const {
-    return ::AsciiFilterIndex(settings_.FileBoxFilter);
+    return ::AsciiFilterIndex(host_.Settings().FileBoxFilter);
 }
 
 void TFileOperations::OpenDocument(const QString& name, bool readOnly, bool newPage) {
-    const int index = window_.FindPage(name);
+    const int index = host_.FindPage(name);
     if (index >= 0) {
-        if (window_.Activated()) window_.SelectPage(index);
+        if (host_.Activated()) host_.SelectPage(index);
         return;
     }
     if (hasDirectoryPart(name)) {
@@ -55,11 +55,11 @@ void TFileOperations::OpenDocument(const QString& name, bool readOnly, bool newP
                       true))
             return;
     }
-    window_.NewPage(name, newPage);
+    host_.NewPage(name, newPage);
 }
 
 void TFileOperations::OpenFiles(const QString& name, bool readOnly, bool newPage) {
-    TRedrawSuspension lock(&window_);
+    TRedrawSuspension lock(host_.WindowWidget());
     if (!HasWildcard(name)) {
         openOne(name, readOnly, newPage);
         return;
@@ -71,9 +71,7 @@ void TFileOperations::OpenFiles(const QString& name, bool readOnly, bool newPage
 
 void TFileOperations::openOne(const QString& name, bool readOnly, bool newPage) {
     bool stored = false;
-    TFilePropRec record =
-        hooks_.propertiesFor ? hooks_.propertiesFor(name, &stored) : TFilePropRec{};
-    if (!hooks_.propertiesFor) record.UseDefaults = true;
+    TFilePropRec record = host_.PagePropertiesFor(name, &stored);
     if (AsciiFromFilterActive) record.AsciiText = AsciiFromFilter;
     AddFilePage(name, readOnly, record, newPage, stored);
 }
@@ -87,16 +85,16 @@ void TFileOperations::afterLoad(TFilePage* page, bool readOnly, bool propertiesS
     } else if (readOnly) {
         page->SetReadOnly(true);
     } else {
-        AddLogStamp(window_, *page); // ".LOG" documents get a stamp each time they are opened
+        AddLogStamp(host_, *page); // ".LOG" documents get a stamp each time they are opened
     }
 }
 
 bool TFileOperations::AddFilePage(const QString& name, bool readOnly, const TFilePropRec& record,
                                   bool newPage, bool propertiesStored) {
-    TPageTabs& pages = window_.Pages();
-    const int open = window_.FindPage(name);
+    TPageTabs& pages = host_.Pages();
+    const int open = host_.FindPage(name);
     if (open >= 0) {
-        window_.SelectPage(open);
+        host_.SelectPage(open);
         if (pages.CurrentPage->Modified() &&
             !AskYesNo(QStringLiteral("\"") + name +
                           QStringLiteral("\" is already open! Reload document?"),
@@ -141,17 +139,18 @@ bool TFileOperations::AddFilePage(const QString& name, bool readOnly, const TFil
         pages.Tabs()->SetTabCaption(index, page->ShortName(pages.UntitledCounter));
         pages.SelectPage(index);
     }
-    if (window_.Activated()) {
-        if (window_.isMinimized()) window_.showNormal();
+    if (host_.Activated()) {
+        QWidget* window = host_.WindowWidget();
+        if (window->isMinimized()) window->showNormal();
     }
-    window_.UpdateTabCaption(-1);
-    window_.UpdateButtons();
+    host_.UpdateTabCaption(-1);
+    host_.UpdateButtons();
     pages.ReuseBlankPage = false;
     if (loaded) {
         TFilePage* page = pages.CurrentPage;
-        if (hooks_.removeFromHistory) hooks_.removeFromHistory(name);
+        host_.RemoveFromHistory(name);
         page->Tag = ExtNoDot(name).compare(QLatin1String("clb"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-        if (window_.Parameters().PrintAfterOpen && hooks_.printPage) hooks_.printPage(page);
+        if (host_.PrintAfterOpen() && hooks_.printPage) hooks_.printPage(page);
     }
     return loaded;
 }
@@ -160,14 +159,14 @@ void TFileOperations::OpenDialog() {
     TFileDialogRequest request;
     request.mode = TFileDialogRequest::Open;
     request.title = QStringLiteral("Open Document(s)");
-    TFilePage* page = window_.CurrentPage();
-    if (!settings_.DefaultDirectory.isEmpty())
-        request.directory = settings_.DefaultDirectory;
+    TFilePage* page = host_.CurrentPage();
+    if (!host_.Settings().DefaultDirectory.isEmpty())
+        request.directory = host_.Settings().DefaultDirectory;
     else if (page && !ExtractDir(page->FileName).isEmpty())
         request.directory = ExtractDir(page->FileName);
     else
-        request.directory = window_.LastDirectory;
-    request.filter = settings_.FileBoxFilter;
+        request.directory = host_.LastDirectory();
+    request.filter = host_.Settings().FileBoxFilter;
     request.filterIndex = FilterIndex;
     request.allowMultiple = true;
     request.showReadOnly = true;
@@ -179,7 +178,7 @@ void TFileOperations::OpenDialog() {
     AsciiFromFilter = asciiIndex > 0 && result.filterIndex == asciiIndex;
     AsciiFromFilterActive = true;
     {
-        TRedrawSuspension lock(&window_);
+        TRedrawSuspension lock(host_.WindowWidget());
         for (const QString& name : result.files)
             if (!name.endsWith(QLatin1Char('/'))) OpenFiles(name, result.readOnly, true);
     }
@@ -188,11 +187,11 @@ void TFileOperations::OpenDialog() {
 }
 
 void TFileOperations::refreshAfterSave(TFilePage* page) {
-    const int index = window_.Tabs()->IndexOfObject(page);
-    if (index >= 0) window_.UpdateTabCaption(index);
-    if (page == window_.CurrentPage()) {
-        window_.UpdateStatusHint();
-        window_.UpdateButtons();
+    const int index = host_.Pages().Tabs()->IndexOfObject(page);
+    if (index >= 0) host_.UpdateTabCaption(index);
+    if (page == host_.CurrentPage()) {
+        host_.UpdateStatusHint();
+        host_.UpdateButtons();
     }
 }
 
@@ -211,10 +210,11 @@ bool TFileOperations::SavePageAs(TFilePage* page, bool whole) {
     QString proposal = page->DisplayName();
     if (page->Tag == 0) {
         if (page->FileName.isEmpty() && proposal.startsWith(QLatin1String("Untitled.")))
-            proposal = QStringLiteral("Untitled.") + settings_.FileBoxExt;
+            proposal = QStringLiteral("Untitled.") + host_.Settings().FileBoxExt;
         if (!hasDirectoryPart(proposal))
-            proposal = JoinPath(settings_.DefaultDirectory.isEmpty() ? window_.LastDirectory
-                                                                     : settings_.DefaultDirectory,
+            proposal = JoinPath(host_.Settings().DefaultDirectory.isEmpty()
+                                    ? host_.LastDirectory()
+                                    : host_.Settings().DefaultDirectory,
                                 proposal);
     }
     const int asciiIndex = AsciiFilterIndex();
@@ -226,7 +226,7 @@ bool TFileOperations::SavePageAs(TFilePage* page, bool whole) {
         TFileDialogRequest request;
         request.mode = TFileDialogRequest::Save;
         request.title = QStringLiteral("Save Document");
-        request.filter = settings_.FileBoxFilter;
+        request.filter = host_.Settings().FileBoxFilter;
         request.directory = ExtractDir(proposal);
         const QString file = QFileInfo(proposal).fileName();
         request.fileName = file.contains(QLatin1Char('*')) ? QString() : file;
@@ -237,12 +237,12 @@ bool TFileOperations::SavePageAs(TFilePage* page, bool whole) {
             asciiChoice = asciiIndex > 0 && result.filterIndex == asciiIndex;
             // A name typed without extension gets the default one.
             if (ExtNoDot(name).isEmpty() && !QFileInfo::exists(name))
-                name = ChangeExt(name, settings_.FileBoxExt);
+                name = ChangeExt(name, host_.Settings().FileBoxExt);
         }
     }
     if (name.isEmpty()) return false;
     name = LongFullName(name);
-    const int open = window_.FindPage(name);
+    const int open = host_.FindPage(name);
     const bool acceptable =
         whole ? (open < 0 || SameFileName(name, page->DisplayName())) : open < 0;
     if (!acceptable) {
@@ -251,16 +251,17 @@ bool TFileOperations::SavePageAs(TFilePage* page, bool whole) {
                  true);
         return false;
     }
-    window_.LastDirectory = ExtractDir(name);
+    host_.SetLastDirectory(ExtractDir(name));
     const bool previousAscii = page->AsciiText;
     if (asciiIndex > 0) page->AsciiText = asciiChoice;
     const bool saved = page->SavePageText(name, whole);
     if (!saved) page->AsciiText = previousAscii;
     if (whole) {
-        const int index = window_.Tabs()->IndexOfObject(page);
+        const int index = host_.Pages().Tabs()->IndexOfObject(page);
         if (index >= 0)
-            window_.Tabs()->SetTabCaption(index, page->ShortName(window_.Pages().UntitledCounter));
-        window_.UpdateCaption();
+            host_.Pages().Tabs()->SetTabCaption(index,
+                                                page->ShortName(host_.Pages().UntitledCounter));
+        host_.UpdateCaption();
         refreshAfterSave(page);
     }
     return saved;

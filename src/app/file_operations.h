@@ -9,22 +9,20 @@
 #include <functional>
 
 class TFilePage;
-class TQRM_FrmNotepad;
-struct TSettings;
+class TWindowHost;
 
 class TFileOperations {
 public:
+    // What features add to opening and saving; unset, nothing is added.
     struct Hooks {
-        // The stored properties of a file, or the defaults; `stored` tells which.
-        std::function<TFilePropRec(const QString& name, bool* stored)> propertiesFor;
-        std::function<void(const QString& name)> removeFromHistory;
+        // Prints a document the command line asked to print once it is open.
         std::function<void(TFilePage*)> printPage;
         // Clipbook template pages ask for their name with the template chooser: the name, or
         // empty when cancelled. Unset: the ordinary save dialog is used.
         std::function<QString(TFilePage*)> chooseTemplateName;
     };
 
-    TFileOperations(TQRM_FrmNotepad& window, TSettings& settings, Hooks hooks);
+    TFileOperations(TWindowHost& host, Hooks hooks);
 
     int FilterIndex = 1;
     bool AsciiFromFilter = false;
@@ -46,7 +44,6 @@ private:
     void afterLoad(TFilePage* page, bool readOnly, bool propertiesStored);
     void refreshAfterSave(TFilePage* page);
 
-    TQRM_FrmNotepad& window_;
-    TSettings& settings_;
+    TWindowHost& host_;
     Hooks hooks_;
 };

@@ -65,7 +65,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     : TProForm<QMainWindow>(parent),
       parameters_(TParameterProcessor::Hooks{
           [this](const QString& name, bool ro, bool np) { OpenDocument(name, ro, np); },
-          [this] { return Settings.FileBoxExt; }, [this] { bringForward(); }}) {
+          [this] { return settings_.FileBoxExt; }, [this] { bringForward(); }}) {
     setObjectName(QStringLiteral("TQRM_FrmNotepad"));
     setWindowTitle(QStringLiteral("Loading..."));
     if (OperatingSystemMajorVersion() < 4) {
@@ -74,18 +74,15 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         refused_ = true;
         return;
     }
-    MultipleCopies = options.multipleCopies;
-    PageContext.Settings = &Settings;
-    SettingsFileName = options.settingsFileName.isEmpty()
-                           ? SettingsFileNameFromArgs({}, ProgramFile())
-                           : options.settingsFileName;
-    LastDirectory = QDir::currentPath();
+    multipleCopies_ = options.multipleCopies;
+    pageContext_.Settings = &settings_;
+    settingsFileName_ = options.settingsFileName.isEmpty()
+                            ? SettingsFileNameFromArgs({}, ProgramFile())
+                            : options.settingsFileName;
+    lastDirectory_ = QDir::currentPath();
     setAcceptDrops(true);
     buildLayout();
-    documents_ = std::make_unique<TDocumentCommands>(
-        *this, TDocumentCommands::Hooks{[this](const QString& c, const QString& p,
-                                               const QString& i) { return askName(c, p, i); },
-                                        [this](const QString& f) { showHelp(f); }});
+    documents_ = std::make_unique<TDocumentCommands>(*this);
     search_ = std::make_unique<TWindowSearch>(*this);
     commands_ = new TMainCommands(this, pButtonBar_, pSpeedButtonBar_, sbClosePage_,
                                   [this] { return CommandState(); });
@@ -100,7 +97,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     resize(size);
 
     keeper_ = std::make_unique<TSettingsKeeper>(*this);
-    keeper_->ReadVersion(SettingsFileName);
+    keeper_->ReadVersion(settingsFileName_);
     TProfileFile& ini = keeper_->File().Profile();
     SetPlacementStore(TPlacementStore{[&ini](const QString& s, const QString& k, const QString& d) {
                                           return ini.ReadString(s, k, d);
@@ -108,17 +105,11 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                       [&ini](const QString& s, const QString& k, const QString& v) {
                                           ini.WriteString(s, k, v);
                                       }});
-    files_ = std::make_unique<TFileOperations>(
-        *this, Settings,
-        TFileOperations::Hooks{[this](const QString& name, bool* stored) {
-                                   return keeper_->PagePropertiesFor(name, stored);
-                               },
-                               [this](const QString& name) { keeper_->RemoveFromHistory(name); },
-                               nullptr, nullptr});
-    pages_ = new TPageTabs(tabPages_, pageStack_, &PageContext,
+    files_ = std::make_unique<TFileOperations>(*this, TFileOperations::Hooks{});
+    pages_ = new TPageTabs(tabPages_, pageStack_, &pageContext_,
                            TPageTabs::Hooks{
                                [this](TFilePage* p) { return SavePage(p); },
-                               [this] { return Settings.AutoSaveFiles; },
+                               [this] { return settings_.AutoSaveFiles; },
                                [this](TFilePage* p) { keeper_->PageLeaving(p); },
                                [this](TFilePage* p) { setupPage(p); },
                                [this](TFilePage* p) { applyPageDefaults(p); },
@@ -126,7 +117,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
 
-    setWindowTitle(MultipleCopies ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
+    setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
     setStatusTip(Banner());
     pStatus_->setText(Banner());
 
@@ -144,9 +135,9 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         raise();
         activateWindow();
     });
-    SettingsFileExisted = keeper_->LoadSettings();
-    SetMinimizeToTray(Settings.MinimizeToTray);
-    SetScaleDialogs(Settings.ScaleDialogs);
+    settingsFileExisted_ = keeper_->LoadSettings();
+    SetMinimizeToTray(settings_.MinimizeToTray);
+    SetScaleDialogs(settings_.ScaleDialogs);
 
     for (const QString& word : options.words)
         ProcessParameter(word);
@@ -259,8 +250,8 @@ void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
     page->setFont(pnlDesktop_->font());
     page->SetPageColors(PaperColor(), InkColor());
     page->UseDefaultFont = true;
-    page->SetWordWrap(Settings.WordWrap);
-    page->SetTabSettings(Settings.TabSettings);
+    page->SetWordWrap(settings_.WordWrap);
+    page->SetTabSettings(settings_.TabSettings);
     page->AsciiText = false;
     page->UnixFormat = 1; // new documents get the platform's line ends
 }
@@ -285,7 +276,7 @@ void TQRM_FrmNotepad::pageChanged(TFilePage* page) {
         page->setFocus();
         UpdateStatusHint();
     }
-    if (page->Modified() != ModifiedShown) UpdateTabCaption(-1);
+    if (page->Modified() != modifiedShown_) UpdateTabCaption(-1);
     UpdateButtons();
 }
 
@@ -339,7 +330,7 @@ void TQRM_FrmNotepad::UpdateTabCaption(int index) {
 void TQRM_FrmNotepad::UpdateCaption() {
     const QString name = CurrentPage() ? CurrentPage()->DisplayName() : QString();
     QString caption = QStringLiteral("Quillory (") + name + QLatin1Char(')');
-    if (MultipleCopies) caption.prepend(QLatin1Char(' '));
+    if (multipleCopies_) caption.prepend(QLatin1Char(' '));
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(QString());
 }
@@ -360,7 +351,7 @@ void TQRM_FrmNotepad::UpdateStatusHint() {
 }
 
 void TQRM_FrmNotepad::UpdateButtons() {
-    if (TFilePage* page = CurrentPage()) ModifiedShown = page->Modified();
+    if (TFilePage* page = CurrentPage()) modifiedShown_ = page->Modified();
 }
 
 void TQRM_FrmNotepad::ProcessParameter(const QString& word) {
@@ -393,6 +384,12 @@ void TQRM_FrmNotepad::OpenDialog() {
 bool TQRM_FrmNotepad::SavePage(TFilePage* page) {
     return files_->SavePage(page);
 }
+TFilePropRec TQRM_FrmNotepad::PagePropertiesFor(const QString& name, bool* stored) const {
+    return keeper_->PagePropertiesFor(name, stored);
+}
+void TQRM_FrmNotepad::RemoveFromHistory(const QString& name) {
+    keeper_->RemoveFromHistory(name);
+}
 bool TQRM_FrmNotepad::SavePageAs(TFilePage* page, bool whole) {
     return files_->SavePageAs(page, whole);
 }
@@ -407,9 +404,9 @@ bool TQRM_FrmNotepad::event(QEvent* event) {
 
 void TQRM_FrmNotepad::SetupForm() {
     SetAppForm(true);
-    FAutoPlacement = Settings.AutoSavePos;
+    FAutoPlacement = settings_.AutoSavePos;
     FSysMenuItems = smiStayOnTop | smiSaveWindowState;
-    FPlacementParts = Settings.MinimizeToTray ? ppSize | ppPosition : ppAll;
+    FPlacementParts = settings_.MinimizeToTray ? ppSize | ppPosition : ppAll;
 }
 
 void TQRM_FrmNotepad::FirstActivate() {
@@ -418,14 +415,14 @@ void TQRM_FrmNotepad::FirstActivate() {
     activated_ = true;
     SetMainShown(true);
     if (StartMinimized()) {
-        if (Settings.MinimizeToTray)
+        if (settings_.MinimizeToTray)
             MinimizeBlocked();
         else
             showMinimized();
     }
     if (TFilePage* page = CurrentPage()) page->setFocus();
     UpdateButtons();
-    if (Settings.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
+    if (settings_.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
     // The activation that showed the window came before it counted as shown: a file changed
     // while it was loading is asked about now.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
@@ -443,7 +440,7 @@ void TQRM_FrmNotepad::MinimizeBlocked() {
 }
 
 void TQRM_FrmNotepad::SetMinimizeToTray(bool value) {
-    Settings.MinimizeToTray = value;
+    settings_.MinimizeToTray = value;
     if (!trayIcon_) return;
     trayIcon_->SetActive(value);
     SetCanMinimize(!value || !trayIcon_->Supported());
@@ -451,7 +448,7 @@ void TQRM_FrmNotepad::SetMinimizeToTray(bool value) {
 }
 
 bool TQRM_FrmNotepad::FormCloseQuery() {
-    ClosingDown = true;
+    closingDown_ = true;
     bool allowed = true;
     for (int i = 0; i < pages_->Count(); ++i) {
         TFilePage* page = pages_->Page(i);
@@ -464,43 +461,39 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
                 break;
             }
         }
-        keeper_->PageLeaving(page, !Settings.AutoLoadFiles);
+        keeper_->PageLeaving(page, !settings_.AutoLoadFiles);
     }
     if (allowed) {
-        Settings.Font.Name = pnlDesktop_->font().family().left(31);
+        settings_.Font.Name = pnlDesktop_->font().family().left(31);
         if (pnlDesktop_->font().pointSize() > 0)
-            Settings.Font.Size = pnlDesktop_->font().pointSize();
-        Settings.Font.Bold = pnlDesktop_->font().bold();
-        Settings.Font.Italic = pnlDesktop_->font().italic();
-        Settings.UseLargeButtons = UseLargeButtons;
-        Settings.HideMenu = HideMenu;
-        Settings.HideButtonBar = HideButtonBar;
-        Settings.HideStatusBar = HideStatusBar;
+            settings_.Font.Size = pnlDesktop_->font().pointSize();
+        settings_.Font.Bold = pnlDesktop_->font().bold();
+        settings_.Font.Italic = pnlDesktop_->font().italic();
         // Window placement goes into the settings file before it is written.
         SetPlacementWritable(keeper_->SettingsWritable());
-        if (Settings.AutoSavePos) SavePlacement();
+        if (settings_.AutoSavePos) SavePlacement();
         keeper_->SaveAtExit();
         tabPages_->SetDestroyObjects(false);
         try {
-            DeleteTempFiles(PageContext.TempFiles);
+            DeleteTempFiles(pageContext_.TempFiles);
         } catch (const std::exception& e) {
             ReportError(e);
         }
-        PageContext.TempFiles.clear();
+        pageContext_.TempFiles.clear();
     }
-    ClosingDown = allowed;
+    closingDown_ = allowed;
     return allowed;
 }
 
 QColor TQRM_FrmNotepad::PaperColor() const {
     const QPalette system = QApplication::palette();
-    return SettingsColor(Settings.PageColor, system.color(QPalette::Base),
+    return SettingsColor(settings_.PageColor, system.color(QPalette::Base),
                          system.color(QPalette::Text));
 }
 
 QColor TQRM_FrmNotepad::InkColor() const {
     const QPalette system = QApplication::palette();
-    return SettingsColor(Settings.TextColor, system.color(QPalette::Base),
+    return SettingsColor(settings_.TextColor, system.color(QPalette::Base),
                          system.color(QPalette::Text));
 }
 
@@ -514,9 +507,9 @@ void TQRM_FrmNotepad::ApplyPageColors() {
         if (TFilePage* page = pages_->Page(i)) page->SetPageColors(paper, ink);
     // Coloured tabs show the selected tab in the page colours.
     tabPages_->setStyleSheet(
-        Settings.ColorTabs ? QStringLiteral("QTabBar::tab:selected { background: %1; color: %2; }")
-                                 .arg(paper.name(), ink.name())
-                           : QString());
+        settings_.ColorTabs ? QStringLiteral("QTabBar::tab:selected { background: %1; color: %2; }")
+                                  .arg(paper.name(), ink.name())
+                            : QString());
 }
 
 void TQRM_FrmNotepad::SetDefaultFont(const QFont& font) {
@@ -613,9 +606,11 @@ void TQRM_FrmNotepad::registerHandlers() {
     c.SetHandler(QStringLiteral("Next1"), [this] { MoveToPage(1); });
     c.SetHandler(QStringLiteral("Previous1"), [this] { MoveToPage(-1); });
     c.SetHandler(QStringLiteral("Current1"), [this] { CurrentPage()->setFocus(); });
-    c.SetHandler(QStringLiteral("HideMenu1"), [this] { SetHideMenu(!HideMenu); });
-    c.SetHandler(QStringLiteral("HideToolbar1"), [this] { SetHideButtonBar(!HideButtonBar); });
-    c.SetHandler(QStringLiteral("HideStatusBar2"), [this] { SetHideStatusBar(!HideStatusBar); });
+    c.SetHandler(QStringLiteral("HideMenu1"), [this] { SetHideMenu(!settings_.HideMenu); });
+    c.SetHandler(QStringLiteral("HideToolbar1"),
+                 [this] { SetHideButtonBar(!settings_.HideButtonBar); });
+    c.SetHandler(QStringLiteral("HideStatusBar2"),
+                 [this] { SetHideStatusBar(!settings_.HideStatusBar); });
     c.SetHandler(QStringLiteral("MultipleCopies1"), [this] { ToggleMultipleCopies(); });
     c.SetHandler(QStringLiteral("Stayontop1"), [this] { SetStayOnTop(!StayOnTop()); });
     c.SetHandler(QStringLiteral("RepaintEditor1"), [this] { CurrentPage()->viewport()->update(); });
@@ -641,6 +636,7 @@ void TQRM_FrmNotepad::registerHandlers() {
 void TQRM_FrmNotepad::menuOpening(QMenu* menu) {
     const QString name = menu->objectName();
     TFilePage* page = CurrentPage();
+    const TSettings& st = settings_;
     auto action = [this](const char* n) { return commands_->Action(QLatin1String(n)); };
     if (name == QLatin1String("Edit")) {
         action("OverwriteMode1")->setCheckable(true);
@@ -653,31 +649,31 @@ void TQRM_FrmNotepad::menuOpening(QMenu* menu) {
         action("WordWrap1")->setChecked(page->WordWrap());
     } else if (name == QLatin1String("Options")) {
         action("HideToolbar1")
-            ->setText(HideButtonBar ? QStringLiteral("Show &Tool Bar")
-                                    : QStringLiteral("Hide &Tool Bar"));
+            ->setText(st.HideButtonBar ? QStringLiteral("Show &Tool Bar")
+                                       : QStringLiteral("Hide &Tool Bar"));
         action("HideStatusBar2")
-            ->setText(HideStatusBar ? QStringLiteral("Show Status &Bar")
-                                    : QStringLiteral("Hide Status &Bar"));
+            ->setText(st.HideStatusBar ? QStringLiteral("Show Status &Bar")
+                                       : QStringLiteral("Hide Status &Bar"));
         action("Stayontop1")->setCheckable(true);
         action("Stayontop1")->setChecked(StayOnTop());
         action("MultipleCopies1")->setCheckable(true);
-        action("MultipleCopies1")->setChecked(MultipleCopies);
+        action("MultipleCopies1")->setChecked(multipleCopies_);
     } else if (name == QLatin1String("mnuMainShortcuts")) {
         rebuildReopenCopy();
         action("HideMenu2")
-            ->setText(HideMenu ? QStringLiteral("Show &Menu") : QStringLiteral("Hide &Menu"));
+            ->setText(st.HideMenu ? QStringLiteral("Show &Menu") : QStringLiteral("Hide &Menu"));
         action("HideButtonBar1")
-            ->setText(HideButtonBar ? QStringLiteral("Show &Tool Bar")
-                                    : QStringLiteral("Hide &Tool Bar"));
+            ->setText(st.HideButtonBar ? QStringLiteral("Show &Tool Bar")
+                                       : QStringLiteral("Hide &Tool Bar"));
         action("HideStatusBar1")
-            ->setText(HideStatusBar ? QStringLiteral("Show Status &Bar")
-                                    : QStringLiteral("Hide Status &Bar"));
+            ->setText(st.HideStatusBar ? QStringLiteral("Show Status &Bar")
+                                       : QStringLiteral("Hide Status &Bar"));
         action("ConvertText1")
             ->setText(page->AsciiText ? QStringLiteral("Convert to Ansi Text")
                                       : QStringLiteral("Convert to Ascii Text"));
-        action("SetOptions1")->setVisible(HideButtonBar);
-        action("N3")->setVisible(HideButtonBar);
-        action("Exit1")->setVisible(HideButtonBar);
+        action("SetOptions1")->setVisible(st.HideButtonBar);
+        action("N3")->setVisible(st.HideButtonBar);
+        action("Exit1")->setVisible(st.HideButtonBar);
     } else if (name == QLatin1String("mnuEditor")) {
         action("EditOverwrite")->setCheckable(true);
         action("EditOverwrite")->setChecked(page->OverwriteMode());
@@ -697,51 +693,59 @@ void TQRM_FrmNotepad::rebuildReopenCopy() {
 }
 
 void TQRM_FrmNotepad::repaintIfAutoRefresh() {
-    if (Settings.AutoRefresh && activated_ && CurrentPage()) CurrentPage()->viewport()->update();
+    if (settings_.AutoRefresh && activated_ && CurrentPage()) CurrentPage()->viewport()->update();
 }
 
-void TQRM_FrmNotepad::SetHideMenu(bool value) {
-    if (HideMenu == value) return;
-    HideMenu = value;
-    repaintIfAutoRefresh();
+void TQRM_FrmNotepad::showBars() {
+    const TSettings& st = settings_;
     // The main menu's keys stay bound through the window, so only the menu bar goes.
-    commands_->MainMenu()->setVisible(!value);
+    commands_->MainMenu()->setVisible(!st.HideMenu);
     QAction* twin = commands_->Action(QStringLiteral("HideMenu2"));
-    twin->setShortcut(value ? QKeySequence(Qt::SHIFT | Qt::Key_F10) : QKeySequence());
-    if (value)
+    twin->setShortcut(st.HideMenu ? QKeySequence(Qt::SHIFT | Qt::Key_F10) : QKeySequence());
+    if (st.HideMenu)
         addAction(twin);
     else
         removeAction(twin);
+    // A hidden tool bar is never shown in passing, whichever size it has.
+    pButtonBar_->setVisible(!st.HideButtonBar && st.UseLargeButtons);
+    pSpeedButtonBar_->setVisible(!st.HideButtonBar && !st.UseLargeButtons);
+    pBottomBar_->setVisible(!st.HideStatusBar);
+}
+
+void TQRM_FrmNotepad::SetHideMenu(bool value) {
+    const bool changed = settings_.HideMenu != value;
+    settings_.HideMenu = value;
+    showBars();
+    if (changed) repaintIfAutoRefresh();
 }
 
 void TQRM_FrmNotepad::SetHideButtonBar(bool value) {
-    if (HideButtonBar == value) return;
-    HideButtonBar = value;
-    (UseLargeButtons ? pButtonBar_ : pSpeedButtonBar_)->setVisible(!value);
+    const bool changed = settings_.HideButtonBar != value;
+    settings_.HideButtonBar = value;
+    showBars();
+    if (!changed) return;
     if (!value) UpdateButtons();
     repaintIfAutoRefresh();
 }
 
 void TQRM_FrmNotepad::SetUseLargeButtons(bool value) {
-    if (UseLargeButtons == value) return;
-    UseLargeButtons = value;
-    if (HideButtonBar) return;
-    pButtonBar_->setVisible(value);
-    pSpeedButtonBar_->setVisible(!value);
-    UpdateButtons();
+    const bool changed = settings_.UseLargeButtons != value;
+    settings_.UseLargeButtons = value;
+    showBars();
+    if (changed && !settings_.HideButtonBar) UpdateButtons();
 }
 
 void TQRM_FrmNotepad::SetHideStatusBar(bool value) {
-    if (HideStatusBar == value) return;
-    HideStatusBar = value;
-    pBottomBar_->setVisible(!value);
-    repaintIfAutoRefresh();
+    const bool changed = settings_.HideStatusBar != value;
+    settings_.HideStatusBar = value;
+    showBars();
+    if (changed) repaintIfAutoRefresh();
 }
 
 void TQRM_FrmNotepad::ToggleMultipleCopies() {
-    MultipleCopies = !MultipleCopies;
+    multipleCopies_ = !multipleCopies_;
     QString caption = windowTitle();
-    if (MultipleCopies)
+    if (multipleCopies_)
         caption.prepend(QLatin1Char(' '));
     else if (caption.startsWith(QLatin1Char(' ')))
         caption.remove(0, 1);
@@ -783,7 +787,7 @@ void TQRM_FrmNotepad::IncreaseBuffer() {
              false);
 }
 
-QString TQRM_FrmNotepad::askName(const QString& caption, const QString& prompt,
+QString TQRM_FrmNotepad::AskName(const QString& caption, const QString& prompt,
                                  const QString& initial) {
     TQueryRequest request;
     request.clientWidth = 400;
@@ -795,7 +799,7 @@ QString TQRM_FrmNotepad::askName(const QString& caption, const QString& prompt,
     return ExecQuery(this, request) ? request.text : QString();
 }
 
-void TQRM_FrmNotepad::showHelp(const QString& helpFile) {
+void TQRM_FrmNotepad::ShowHelp(const QString& helpFile) {
     if (!helpViewer_) helpViewer_ = new THelpViewer(this); // owned by the window
     helpViewer_->ShowFile(helpFile);
 }

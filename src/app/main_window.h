@@ -5,6 +5,7 @@
 #include "app/file_page.h"
 #include "app/parameter_processor.h"
 #include "app/settings.h"
+#include "app/window_host.h"
 
 #include "framework/forms.h"
 
@@ -36,7 +37,7 @@ struct TStartupOptions {
     bool multipleCopies = false;
 };
 
-class TQRM_FrmNotepad : public TProForm<QMainWindow> {
+class TQRM_FrmNotepad : public TProForm<QMainWindow>, public TWindowHost {
     Q_OBJECT
 public:
     explicit TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent = nullptr);
@@ -45,71 +46,74 @@ public:
     // Listens for hand-overs from later starts; false when another instance already does.
     bool StartHandOverServer();
 
-    TFilePage* CurrentPage() const;
-    TPageTabs& Pages() const { return *pages_; }
+    // --- TWindowHost ---
+    QWidget* WindowWidget() override { return this; }
+    bool Activated() const override { return activated_; }
+    TFilePage* CurrentPage() const override;
+    TPageTabs& Pages() const override { return *pages_; }
+    int FindPage(const QString& name) const override;
+    void SelectPage(int index) override;
+    bool NewPage(const QString& name, bool newPageWanted) override;
+    bool ClosePage() override;
+    void OpenDocument(const QString& name, bool readOnly, bool newPage) override;
+    void OpenFiles(const QString& name, bool readOnly, bool newPage) override;
+    bool SavePage(TFilePage* page) override;
+    TFilePropRec PagePropertiesFor(const QString& name, bool* stored) const override;
+    void RemoveFromHistory(const QString& name) override;
+    QString LastDirectory() const override { return lastDirectory_; }
+    void SetLastDirectory(const QString& directory) override { lastDirectory_ = directory; }
+    bool PrintAfterOpen() const override { return parameters_.PrintAfterOpen; }
+    TSettings& Settings() override { return settings_; }
+    const TSettings& Settings() const override { return settings_; }
+    TMainCommands& Commands() const override { return *commands_; }
+    void UpdateCaption() override;
+    void UpdateTabCaption(int index) override;
+    void UpdateStatusHint() override;
+    // The caret position of the current page in the status bar.
+    void UpdateCaretPosition() override;
+    void UpdateButtons() override;
+    void SetHideMenu(bool value) override;
+    void SetHideButtonBar(bool value) override;
+    void SetUseLargeButtons(bool value) override;
+    void SetHideStatusBar(bool value) override;
+    bool StayOnTop() const override { return TProForm<QMainWindow>::StayOnTop(); }
+    void SetStayOnTop(bool value) override { TProForm<QMainWindow>::SetStayOnTop(value); }
+    void SetDefaultFont(const QFont& font) override;
+    void ApplyPageColors() override;
+    QString AskName(const QString& caption, const QString& prompt, const QString& initial) override;
+    void ShowHelp(const QString& helpFile) override;
+
+    // --- The window's own ---
     TEnhTabSet* Tabs() const { return tabPages_; }
     TParameterProcessor& Parameters() { return parameters_; }
-    bool Activated() const { return activated_; }
     // The system is too old: the window showed why and closes at once.
     bool Refused() const { return refused_; }
-
-    bool MultipleCopies = false;
-    QString SettingsFileName;
-    QString LastDirectory;
-    bool ClosingDown = false;
-    bool SettingsFileExisted = false;
-    bool ModifiedShown = false;
-    // What the pages share: the settings and the temporary copies.
-    TPageContext PageContext;
-    bool UseLargeButtons = false;
-    bool HideMenu = false;
-    bool HideButtonBar = false;
-    bool HideStatusBar = false;
-
-    TMainCommands& Commands() const { return *commands_; }
+    // A second start opens its own window instead of handing its files over.
+    bool MultipleCopies() const { return multipleCopies_; }
+    void ToggleMultipleCopies();
+    // The settings file asked for at start (the path rule not yet applied).
+    const QString& SettingsFileName() const { return settingsFileName_; }
+    // A settings file existed before this run.
+    bool SettingsFileExisted() const { return settingsFileExisted_; }
+    // The close query allowed closing: the window is going away.
+    bool ClosingDown() const { return closingDown_; }
     // The state the enabling rules look at.
     TCommandState CommandState() const;
-    void SetHideMenu(bool value);
-    void SetHideButtonBar(bool value);
-    void SetUseLargeButtons(bool value);
-    void SetHideStatusBar(bool value);
     // Minimizing hides the window into the tray while this is on.
     void SetMinimizeToTray(bool value);
-    void ToggleMultipleCopies();
 
-    bool NewPage(const QString& name, bool newPageWanted);
-    bool ClosePage();
     void CloseAllPages();
-    int FindPage(const QString& name) const;
-    void SelectPage(int index);
-    void UpdateCaption();
-    void UpdateTabCaption(int index);
-    void UpdateStatusHint();
-    // The caret position of the current page in the status bar.
-    void UpdateCaretPosition();
-    void UpdateButtons();
     void ProcessParameter(const QString& word);
-
-    void OpenDocument(const QString& name, bool readOnly, bool newPage);
-    void OpenFiles(const QString& name, bool readOnly, bool newPage);
     bool AddFilePage(const QString& name, bool readOnly, const TFilePropRec& record, bool newPage);
     void OpenDialog();
-    bool SavePage(TFilePage* page);
     bool SavePageAs(TFilePage* page, bool whole);
     TFileOperations& Files() const { return *files_; }
     TSettingsKeeper& Keeper() const { return *keeper_; }
     TDocumentCommands& Documents() const { return *documents_; }
     TWindowSearch& Search() const { return *search_; }
-    // The default document font: the document area's, taken by every page that uses defaults.
-    void SetDefaultFont(const QFont& font);
-    // Page and text colours of the settings on the document area, the tab bar and every page.
-    void ApplyPageColors();
     // The settings' page and text colours on this platform.
     QColor PaperColor() const;
     QColor InkColor() const;
-
-    // The options of this run, as read from the settings file.
-    TSettings Settings;
 
     // The banner shown in the status line at start.
     static QString Banner();
@@ -134,8 +138,8 @@ private:
     void CopyAll();
     void FocusedEdit(const char* member);
     void IncreaseBuffer();
-    QString askName(const QString& caption, const QString& prompt, const QString& initial);
-    void showHelp(const QString& helpFile);
+    // The bars' visibility from the settings' values.
+    void showBars();
     void setupPage(TFilePage* page);
     void applyPageDefaults(TFilePage* page);
     void pageChanged(TFilePage* page);
@@ -165,4 +169,13 @@ private:
     THandOverServer* handOver_ = nullptr;
     bool activated_ = false;
     bool refused_ = false;
+    TSettings settings_;
+    // What the pages share: the settings and the temporary copies.
+    TPageContext pageContext_;
+    bool multipleCopies_ = false;
+    QString settingsFileName_;
+    QString lastDirectory_;
+    bool closingDown_ = false;
+    bool settingsFileExisted_ = false;
+    bool modifiedShown_ = false;
 };

@@ -2,9 +2,9 @@
 #include "app/preferences.h"
 
 #include "app/file_page.h"
-#include "app/main_window.h"
 #include "app/page_tabs.h"
 #include "app/settings.h"
+#include "app/window_host.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -17,8 +17,8 @@ QColor SettingsColor(int value, const QColor& systemWindow, const QColor& system
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-TPreferencesRec GatherPreferences(const TQRM_FrmNotepad& w) {
-    const TSettings& s = w.Settings;
+TPreferencesRec GatherPreferences(const TWindowHost& w) {
+    const TSettings& s = w.Settings();
     TPreferencesRec r;
     r.UseTray = s.MinimizeToTray;
     r.AutoSaveFiles = s.AutoSaveFiles;
@@ -30,10 +30,10 @@ TPreferencesRec GatherPreferences(const TQRM_FrmNotepad& w) {
     r.AutoSavePos = s.AutoSavePos;
     r.MakeBackups = s.MakeBackups;
     r.ColorTabs = s.ColorTabs;
-    r.LargeButtons = w.UseLargeButtons;
-    r.HideMenu = w.HideMenu;
-    r.HideToolBar = w.HideButtonBar;
-    r.HideStatusLine = w.HideStatusBar;
+    r.LargeButtons = s.UseLargeButtons;
+    r.HideMenu = s.HideMenu;
+    r.HideToolBar = s.HideButtonBar;
+    r.HideStatusLine = s.HideStatusBar;
     r.FontName = s.Font.Name;
     r.FontSize = s.Font.Size;
     r.Bold = s.Font.Bold;
@@ -51,8 +51,8 @@ TPreferencesRec GatherPreferences(const TQRM_FrmNotepad& w) {
     return r;
 }
 
-void ApplyPreferences(TQRM_FrmNotepad& w, const TPreferencesRec& r) {
-    TSettings& s = w.Settings;
+void ApplyPreferences(TWindowHost& w, const TPreferencesRec& r) {
+    TSettings& s = w.Settings();
     TPageTabs& pages = w.Pages();
     s.MinimizeToTray = r.UseTray;
     w.SetStayOnTop(r.StayOnTop);

@@ -1,11 +1,12 @@
 // TPreferencesRec: the options the preferences dialog edits, as one record; gathering it from
-// the main window and applying a confirmed record back.
+// the main window's settings and applying a confirmed record back. The record is the dialog's
+// working copy: the settings stay the owner of every value.
 #pragma once
 
 #include <QColor>
 #include <QString>
 
-class TQRM_FrmNotepad;
+class TWindowHost;
 
 struct TPreferencesRec {
     bool UseTray = false;
@@ -46,6 +47,6 @@ struct TPreferencesRec {
 // A colour as the settings file stores it (0x00BBGGRR, or a system colour) on this platform.
 QColor SettingsColor(int value, const QColor& systemWindow, const QColor& systemText);
 
-TPreferencesRec GatherPreferences(const TQRM_FrmNotepad& window);
+TPreferencesRec GatherPreferences(const TWindowHost& host);
 // Applies a confirmed record, in the order the options depend on each other.
-void ApplyPreferences(TQRM_FrmNotepad& window, const TPreferencesRec& r);
+void ApplyPreferences(TWindowHost& host, const TPreferencesRec& r);

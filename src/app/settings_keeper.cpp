@@ -3,8 +3,8 @@
 
 #include "app/file_page.h"
 #include "app/main_commands.h"
-#include "app/main_window.h"
 #include "app/page_tabs.h"
+#include "app/window_host.h"
 #include "framework/message_boxes.h"
 #include "framework/tab_set.h"
 #include "platform/system_paths.h"
@@ -13,53 +13,48 @@
 #include <QFileInfo>
 #include <QMenu>
 
-TSettingsKeeper::TSettingsKeeper(TQRM_FrmNotepad& window) : window_(window) {}
+TSettingsKeeper::TSettingsKeeper(TWindowHost& host) : host_(host) {}
 TSettingsKeeper::~TSettingsKeeper() = default;
 
 void TSettingsKeeper::ReadVersion(const QString& settingsFileName) {
     file_ = std::make_unique<TSettingsFile>(settingsFileName);
-    ::ReadVersion(file_->Profile(), window_.Settings);
-    properties_.StoreFileName = window_.Settings.FileProperties;
-    properties_.DiscardTabText = window_.Settings.V >= 1 && window_.Settings.V <= 201;
+    ::ReadVersion(file_->Profile(), host_.Settings());
+    properties_.StoreFileName = host_.Settings().FileProperties;
+    properties_.DiscardTabText = host_.Settings().V >= 1 && host_.Settings().V <= 201;
     properties_.LoadStore(DataDir());
 }
 
 bool TSettingsKeeper::LoadSettings() {
-    TSettings& s = window_.Settings;
+    TSettings& s = host_.Settings();
     const TLoadResult result = ::LoadSettings(file_->Profile(), s, ProgramDir());
     properties_.Capacity = s.MaxStoreProperties;
     applyBars();
     applyDefaultFont();
-    window_.ApplyPageColors();
+    host_.ApplyPageColors();
     rebuildHistoryMenu();
     for (const QString& name : result.WelcomeFiles)
-        window_.OpenFiles(name, false, true);
+        host_.OpenFiles(name, false, true);
     for (const QString& name : result.PreviousDocuments)
-        window_.OpenDocument(name, false, true);
+        host_.OpenDocument(name, false, true);
     return result.NotFirstRun;
 }
 
 void TSettingsKeeper::applyBars() {
-    const TSettings& s = window_.Settings;
-    window_.SetHideMenu(s.HideMenu);
-    // A hidden bar is never shown in passing.
-    if (!s.HideButtonBar) {
-        window_.SetUseLargeButtons(s.UseLargeButtons);
-        window_.SetHideButtonBar(false);
-    } else {
-        window_.SetHideButtonBar(true);
-        window_.SetUseLargeButtons(s.UseLargeButtons);
-    }
-    window_.SetHideStatusBar(s.HideStatusBar);
+    // The values were read into the settings; the window shows them.
+    const TSettings& s = host_.Settings();
+    host_.SetHideMenu(s.HideMenu);
+    host_.SetUseLargeButtons(s.UseLargeButtons);
+    host_.SetHideButtonBar(s.HideButtonBar);
+    host_.SetHideStatusBar(s.HideStatusBar);
 }
 
 void TSettingsKeeper::applyDefaultFont() {
-    const TSettingsFont& f = window_.Settings.Font;
+    const TSettingsFont& f = host_.Settings().Font;
     QFont font(f.Name, f.Size);
     font.setBold(f.Bold);
     font.setItalic(f.Italic);
     font.setStyleHint(QFont::Monospace);
-    window_.SetDefaultFont(font);
+    host_.SetDefaultFont(font);
 }
 
 bool TSettingsKeeper::SettingsWritable() const {
@@ -68,16 +63,17 @@ bool TSettingsKeeper::SettingsWritable() const {
 
 bool TSettingsKeeper::SaveAtExit() {
     TExitState exit;
-    TPageTabs& pages = window_.Pages();
+    TPageTabs& pages = host_.Pages();
     for (int i = 0; i < pages.Count(); ++i)
         if (TFilePage* p = pages.Page(i); p && !p->FileName.isEmpty())
             exit.PageFileNames << p->FileName;
-    exit.WindowState = window_.isMaximized()                           ? 3
-                       : (window_.isMinimized() || window_.isHidden()) ? 1
+    const QWidget* window = host_.WindowWidget();
+    exit.WindowState = window->isMaximized()                           ? 3
+                       : (window->isMinimized() || window->isHidden()) ? 1
                                                                        : 2;
     bool ok = true;
     QString error;
-    if (SettingsWritable() && !::SaveSettings(*file_, window_.Settings, exit, &error)) {
+    if (SettingsWritable() && !::SaveSettings(*file_, host_.Settings(), exit, &error)) {
         ShowError(QStringLiteral("Error: ") + error);
         ok = false;
     }
@@ -90,18 +86,18 @@ bool TSettingsKeeper::SaveAtExit() {
 }
 
 void TSettingsKeeper::rebuildHistoryMenu() {
-    QMenu* menu = window_.Commands().Menu(QStringLiteral("Reopen1"));
-    QAction* placeholder = window_.Commands().Action(QStringLiteral("Empty1"));
+    QMenu* menu = host_.Commands().Menu(QStringLiteral("Reopen1"));
+    QAction* placeholder = host_.Commands().Action(QStringLiteral("Empty1"));
     if (!menu || !placeholder) return;
     for (QAction* a : menu->actions())
         if (a != placeholder) delete a; // owned by the menu
-    const THistoryList& history = window_.Settings.History;
+    const THistoryList& history = host_.Settings().History;
     for (int i = 0; i < history.Count(); ++i) {
         const QString name = history.Names()[i];
         auto* item = new QAction(history.MenuText(i), menu); // owned by the menu
         item->setStatusTip(name);
-        QObject::connect(item, &QAction::triggered, &window_,
-                         [this, name] { window_.OpenFiles(name, false, true); });
+        QObject::connect(item, &QAction::triggered, host_.WindowWidget(),
+                         [this, name] { host_.OpenFiles(name, false, true); });
         menu->insertAction(placeholder, item);
     }
     placeholder->setVisible(history.PlaceholderVisible());
@@ -109,12 +105,12 @@ void TSettingsKeeper::rebuildHistoryMenu() {
 }
 
 void TSettingsKeeper::AddToHistory(const QString& name) {
-    window_.Settings.History.AddToHistory(name);
+    host_.Settings().History.AddToHistory(name);
     rebuildHistoryMenu();
 }
 
 void TSettingsKeeper::RemoveFromHistory(const QString& name) {
-    window_.Settings.History.RemoveFromHistory(name);
+    host_.Settings().History.RemoveFromHistory(name);
     rebuildHistoryMenu();
 }
 
@@ -148,8 +144,8 @@ TFilePropRec TSettingsKeeper::PagePropertiesFor(const QString& name, bool* store
     if (found && !r.UseDefaults) return r;
     if (!found) r = TFilePropRec{};
     r.UseDefaults = true;
-    r.WordWrap = window_.Settings.WordWrap;
-    r.TabText = window_.Settings.TabSettings;
+    r.WordWrap = host_.Settings().WordWrap;
+    r.TabText = host_.Settings().TabSettings;
     r.TabText.replace(QLatin1Char(';'), QLatin1Char('/'));
     return r;
 }

@@ -10,11 +10,11 @@
 #include <memory>
 
 class TFilePage;
-class TQRM_FrmNotepad;
+class TWindowHost;
 
 class TSettingsKeeper {
 public:
-    explicit TSettingsKeeper(TQRM_FrmNotepad& window);
+    explicit TSettingsKeeper(TWindowHost& host);
     ~TSettingsKeeper();
 
     // Early read during the window's creation: the settings file, its version and the
@@ -45,7 +45,7 @@ private:
     void applyBars();
     void applyDefaultFont();
 
-    TQRM_FrmNotepad& window_;
+    TWindowHost& host_;
     std::unique_ptr<TSettingsFile> file_;
     TFileProperties properties_;
 };

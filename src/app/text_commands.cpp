@@ -8,8 +8,9 @@
 
 #include "app/file_page.h"
 #include "app/main_commands.h"
-#include "app/main_window.h"
 #include "app/page_tabs.h"
+#include "app/settings.h"
+#include "app/window_host.h"
 #include "platform/clock.h"
 #include "text/line_operations.h"
 #include "text/split_line.h"
@@ -67,8 +68,8 @@ int TextLineLast(const TPliRichEdit& editor, int line) {
     return line;
 }
 
-TFilePage* WritablePage(TQRM_FrmNotepad& window) {
-    TFilePage* page = window.CurrentPage();
+TFilePage* WritablePage(TWindowHost& host) {
+    TFilePage* page = host.CurrentPage();
     return page && !page->ReadOnly() ? page : nullptr;
 }
 
@@ -259,34 +260,35 @@ TTextRange TransformBlock(TPliRichEdit& editor, TTextRange block,
     return selected;
 }
 
-bool AddLogStamp(TQRM_FrmNotepad& window, TPliRichEdit& editor) {
+bool AddLogStamp(TWindowHost& host, TPliRichEdit& editor) {
     const int length = editor.TextLength();
     if (editor.ReadOnly() || length == 0) return false;
     // Five characters tell whether the first line is ".LOG" and nothing more.
     if (!IsLogDocument(editor.TextRange(0, 5))) return false;
     const QString appendix = LogStampAppendix(
-        editor.TextRange(length - 1, 1), BuildStamp(CurrentDateTime(), window.Settings.DateFilter));
+        editor.TextRange(length - 1, 1), BuildStamp(CurrentDateTime(), host.Settings().DateFilter));
     TransformBlock(editor, {length, 0}, [&appendix](QStringView) { return appendix; });
     editor.SetSel(editor.TextLength(), 0);
     editor.SetModified(true);
-    window.UpdateStatusHint();
-    window.UpdateCaption();
-    window.UpdateTabCaption(-1);
-    window.UpdateButtons();
+    host.UpdateStatusHint();
+    host.UpdateCaption();
+    host.UpdateTabCaption(-1);
+    host.UpdateButtons();
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The commands
 
-TTextCommands::TTextCommands(TQRM_FrmNotepad& window) : QObject(&window), window_(window) {
+TTextCommands::TTextCommands(TWindowHost& host) : QObject(host.WindowWidget()), host_(host) {
     setObjectName(QStringLiteral("TextCommands"));
 }
 
-TTextCommands& RegisterTextCommands(TQRM_FrmNotepad& window) {
-    auto* commands = window.findChild<TTextCommands*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!commands) commands = new TTextCommands(window); // owned by the window
-    commands->Register(window.Commands());
+TTextCommands& RegisterTextCommands(TWindowHost& host) {
+    auto* commands =
+        host.WindowWidget()->findChild<TTextCommands*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!commands) commands = new TTextCommands(host); // owned by the window
+    commands->Register(host.Commands());
     return *commands;
 }
 
@@ -319,7 +321,7 @@ void TTextCommands::Register(TMainCommands& commands) {
 }
 
 void TTextCommands::ProcessLines(TLineOperation operation) {
-    TFilePage* page = WritablePage(window_);
+    TFilePage* page = WritablePage(host_);
     if (!page || page->IsEmpty()) return;
     int first = 0, last = 0;
     if (page->HasSelection() || operation == loTrimBlanks || operation == loIndent ||
@@ -332,7 +334,7 @@ void TTextCommands::ProcessLines(TLineOperation operation) {
     }
     if (last < first || (first == last && operation == loSort)) return;
     const TTextRange block{page->SelStart(), page->SelLength()};
-    const int indentSize = window_.Settings.IndentSize;
+    const int indentSize = host_.Settings().IndentSize;
     TransformBlock(*page, block, [operation, indentSize](QStringView text) -> QString {
         switch (operation) {
         case loSort:
@@ -353,7 +355,7 @@ void TTextCommands::ProcessLines(TLineOperation operation) {
 }
 
 void TTextCommands::MakeParagraph() {
-    TFilePage* page = WritablePage(window_);
+    TFilePage* page = WritablePage(host_);
     if (!page || page->IsEmpty()) return;
     int start = 0, length = 0;
     page->GetSel(start, length);
@@ -370,7 +372,7 @@ void TTextCommands::MakeParagraph() {
 }
 
 void TTextCommands::SplitLines1Click() {
-    TFilePage* page = WritablePage(window_);
+    TFilePage* page = WritablePage(host_);
     if (!page || page->IsEmpty()) return;
     int start = 0, length = 0;
     page->GetSel(start, length);
@@ -408,7 +410,7 @@ void TTextCommands::SplitLines1Click() {
 }
 
 void TTextCommands::DeleteLine1Click() {
-    TFilePage* page = WritablePage(window_);
+    TFilePage* page = WritablePage(host_);
     if (!page || page->IsEmpty()) return;
     const int line = page->LineFromChar(page->SelStart());
     const int start = page->LineIndex(line);
@@ -418,7 +420,7 @@ void TTextCommands::DeleteLine1Click() {
 }
 
 void TTextCommands::ChangeSelCase(TCaseChange change) {
-    TFilePage* page = WritablePage(window_);
+    TFilePage* page = WritablePage(host_);
     if (!page) return;
     if (change == TCaseChange::Capitalize) {
         // Whole words: the text lines of the selection's ends are all the widening looks at.
@@ -438,7 +440,7 @@ void TTextCommands::ChangeSelCase(TCaseChange change) {
 }
 
 void TTextCommands::ConvertSpaces(TSpaceConversion conversion) {
-    TFilePage* page = WritablePage(window_);
+    TFilePage* page = WritablePage(host_);
     if (!page || page->IsEmpty()) return;
     if (page->SelLength() < 3) page->SelectAll();
     TransformBlock(*page, {page->SelStart(), page->SelLength()},
@@ -446,9 +448,9 @@ void TTextCommands::ConvertSpaces(TSpaceConversion conversion) {
 }
 
 void TTextCommands::SBPasteTimeClick() {
-    TFilePage* page = WritablePage(window_);
+    TFilePage* page = WritablePage(host_);
     if (!page) return;
-    const QString stamp = BuildStamp(CurrentDateTime(), window_.Settings.DateFilter);
+    const QString stamp = BuildStamp(CurrentDateTime(), host_.Settings().DateFilter);
     int line = 0, column = 0;
     page->GetCaretPos(line, column);
     const int caretLine = line - 1;
@@ -472,7 +474,7 @@ void TTextCommands::SBPasteTimeClick() {
 }
 
 void TTextCommands::InsertPageBreak1Click() {
-    TFilePage* page = WritablePage(window_);
+    TFilePage* page = WritablePage(host_);
     if (!page) return;
     int at = page->SelStart();
     page->SetSel(at, 0);
@@ -490,6 +492,6 @@ void TTextCommands::InsertPageBreak1Click() {
 void TTextCommands::PasteNew1Click() {
     const QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard || clipboard->text().isEmpty()) return;
-    if (!window_.Commands().Run(QStringLiteral("New2"))) return;
-    if (TFilePage* page = window_.CurrentPage()) page->PasteFromClipboard();
+    if (!host_.Commands().Run(QStringLiteral("New2"))) return;
+    if (TFilePage* page = host_.CurrentPage()) page->PasteFromClipboard();
 }

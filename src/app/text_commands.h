@@ -15,7 +15,7 @@
 
 class TMainCommands;
 class TPliRichEdit;
-class TQRM_FrmNotepad;
+class TWindowHost;
 
 // The operations of ProcessLines, by the code of the item that chose it.
 enum TLineOperation {
@@ -32,7 +32,7 @@ enum TLineOperation {
 class TTextCommands : public QObject {
     Q_OBJECT
 public:
-    explicit TTextCommands(TQRM_FrmNotepad& window);
+    explicit TTextCommands(TWindowHost& host);
 
     // Gives every item of these commands its handler.
     void Register(TMainCommands& commands);
@@ -48,17 +48,17 @@ public:
     void PasteNew1Click();
 
 private:
-    TQRM_FrmNotepad& window_;
+    TWindowHost& host_;
 };
 
 // Creates the window's text commands (once; owned by the window) and registers their handlers
 // with the window's commands.
-TTextCommands& RegisterTextCommands(TQRM_FrmNotepad& window);
+TTextCommands& RegisterTextCommands(TWindowHost& host);
 
 // The ".LOG" stamp: when the editor is writable and its first line, in upper case, is ".LOG",
 // appends an empty line and a line with the date/time stamp, puts the caret at the end, marks
 // the text modified and refreshes the window's status line, caption and tab. True when stamped.
-bool AddLogStamp(TQRM_FrmNotepad& window, TPliRichEdit& editor);
+bool AddLogStamp(TWindowHost& host, TPliRichEdit& editor);
 
 // --- What the commands share, on any editor -------------------------------------------------
 

@@ -2,14 +2,14 @@
 #include "app/window_search.h"
 
 #include "app/file_page.h"
-#include "app/main_window.h"
 #include "app/page_tabs.h"
+#include "app/window_host.h"
 #include "framework/tab_set.h"
 #include "search/find_dialog.h"
 #include "search/replace_dialog.h"
 
-TWindowSearch::TWindowSearch(TQRM_FrmNotepad& window)
-    : dlgFind(&window), dlgReplace(&window), window_(window),
+TWindowSearch::TWindowSearch(TWindowHost& host)
+    : dlgFind(host.WindowWidget()), dlgReplace(host.WindowWidget()), host_(host),
       run_(std::make_unique<TSearchRun>(*this, dlgFind, dlgReplace)) {
     for (TEnhSearchBase* component :
          {static_cast<TEnhSearchBase*>(&dlgFind), static_cast<TEnhSearchBase*>(&dlgReplace)}) {
@@ -29,23 +29,23 @@ TWindowSearch::TWindowSearch(TQRM_FrmNotepad& window)
 TWindowSearch::~TWindowSearch() = default;
 
 int TWindowSearch::PageCount() const {
-    return window_.Pages().Count();
+    return host_.Pages().Count();
 }
 TPliRichEdit* TWindowSearch::Page(int index) const {
-    return window_.Pages().Page(index);
+    return host_.Pages().Page(index);
 }
 int TWindowSearch::CurrentIndex() const {
-    return window_.Tabs()->currentIndex();
+    return host_.Pages().Tabs()->currentIndex();
 }
 void TWindowSearch::SelectPage(int index) {
-    window_.SelectPage(index);
+    host_.SelectPage(index);
 }
 void TWindowSearch::UpdateCaretPosition() {
-    window_.UpdateCaretPosition();
+    host_.UpdateCaretPosition();
 }
 QWidget* TWindowSearch::RedrawWindow() const {
-    return &window_;
+    return host_.WindowWidget();
 }
 bool TWindowSearch::StayOnTop() const {
-    return window_.StayOnTop();
+    return host_.StayOnTop();
 }

@@ -8,11 +8,11 @@
 
 #include <memory>
 
-class TQRM_FrmNotepad;
+class TWindowHost;
 
 class TWindowSearch : public TSearchHost {
 public:
-    explicit TWindowSearch(TQRM_FrmNotepad& window);
+    explicit TWindowSearch(TWindowHost& host);
     ~TWindowSearch() override;
 
     int PageCount() const override;
@@ -29,6 +29,6 @@ public:
     bool SearchRunning() const { return run_->SearchRunning(); }
 
 private:
-    TQRM_FrmNotepad& window_;
+    TWindowHost& host_;
     std::unique_ptr<TSearchRun> run_;
 };

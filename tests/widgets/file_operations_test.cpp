@@ -143,7 +143,7 @@ TEST_F(FileOps, LogDocumentsGetAStampUnlessReadOnly) {
 }
 
 TEST_F(FileOps, SaveAsOfAnUntitledPageProposesTheDefaultNameAndDirectory) {
-    window->Settings.DefaultDirectory = dir.path();
+    window->Settings().DefaultDirectory = dir.path();
     window->Pages().ReuseBlankPage = false;
     window->NewPage(QString(), true);
     window->NewPage(QString(), true); // Untitled.3
@@ -174,7 +174,7 @@ TEST_F(FileOps, SavingOverAnotherOpenDocumentIsRefused) {
 }
 
 TEST_F(FileOps, BackupsKeepThePreviousVersion) {
-    window->Settings.MakeBackups = true;
+    window->Settings().MakeBackups = true;
     const QString notes = Write("notes.txt", "v1");
     window->OpenFiles(notes, false, true);
     TypeAtEnd("2");
@@ -187,7 +187,7 @@ TEST_F(FileOps, BackupsKeepThePreviousVersion) {
 }
 
 TEST_F(FileOps, DosAsciiFilterWritesCodePage850AndLaterSavesToo) {
-    window->Settings.DefaultDirectory = dir.path();
+    window->Settings().DefaultDirectory = dir.path();
     TypeAtEnd("a");
     Page()->SetSelText(QString::fromUtf8("ü"));
     ScopedFileDialogs dialogs;

@@ -90,7 +90,7 @@ TEST(MainCommands, KeysWorkWithTheMenuBarHiddenAndShiftF10BringsItBack) {
     Key(page, QKeySequence("Ctrl+N"));
     EXPECT_EQ(w->Tabs()->count(), 2);
     Key(w->CurrentPage(), QKeySequence("Shift+F10"));
-    EXPECT_FALSE(w->HideMenu);
+    EXPECT_FALSE(w->Settings().HideMenu);
     EXPECT_TRUE(w->menuBar()->isVisible());
 }
 
@@ -158,4 +158,62 @@ TEST(MainCommands, MultipleCopiesTwiceLeavesTheCaption) {
     EXPECT_EQ(w->windowTitle(), " " + caption);
     w->Commands().Run("MultipleCopies1");
     EXPECT_EQ(w->windowTitle(), caption);
+}
+
+TEST(MainCommands, BarsFromTheSettingsFileShowAsTheFileSays) {
+    struct Row {
+        bool hideMenu, largeButtons, hideToolBar, hideStatusBar;
+    } rows[] = {
+        {false, false, false, false}, {false, true, false, false},
+        {true, true, true, false}, // large buttons chosen while the bar is hidden
+        {false, false, true, true},   {true, false, false, true},
+    };
+    for (const Row& r : rows) {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Quillory.ini");
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[Program]\r\nV=2300\r\n[Options]\r\nUseLargeButtons=%1\r\n"
+                               "HideMenu=%2\r\nHideButtonBar=%3\r\nHideStatusBar=%4\r\n")
+                    .arg(int(r.largeButtons))
+                    .arg(int(r.hideMenu))
+                    .arg(int(r.hideToolBar))
+                    .arg(int(r.hideStatusBar))
+                    .toLatin1());
+        f.close();
+        TStartupOptions options;
+        options.settingsFileName = ini;
+        auto w = std::make_unique<TQRM_FrmNotepad>(options);
+        w->show();
+        QApplication::processEvents();
+        const std::string row = QStringLiteral("menu %1 large %2 bar %3 status %4")
+                                    .arg(r.hideMenu)
+                                    .arg(r.largeButtons)
+                                    .arg(r.hideToolBar)
+                                    .arg(r.hideStatusBar)
+                                    .toStdString();
+        EXPECT_EQ(w->menuBar()->isVisible(), !r.hideMenu) << row;
+        EXPECT_EQ(w->findChild<QWidget*>("PButtonBar")->isVisible(),
+                  !r.hideToolBar && r.largeButtons)
+            << row;
+        EXPECT_EQ(w->findChild<QWidget*>("PSpeedButtonBar")->isVisible(),
+                  !r.hideToolBar && !r.largeButtons)
+            << row;
+        EXPECT_EQ(w->findChild<QWidget*>("PBottomBar")->isVisible(), !r.hideStatusBar) << row;
+        EXPECT_EQ(w->Settings().UseLargeButtons, r.largeButtons) << row;
+    }
+}
+
+TEST(MainCommands, HidingABarByItsItemIsTheSettingAtOnce) {
+    auto w = MakeWindow();
+    QWidget* bottom = w->findChild<QWidget*>("PBottomBar");
+    ASSERT_TRUE(w->Commands().Run("HideStatusBar2"));
+    EXPECT_TRUE(w->Settings().HideStatusBar);
+    EXPECT_FALSE(bottom->isVisible());
+    ASSERT_TRUE(w->Commands().Run("HideToolbar1"));
+    EXPECT_TRUE(w->Settings().HideButtonBar);
+    EXPECT_FALSE(w->findChild<QWidget*>("PSpeedButtonBar")->isVisible());
+    ASSERT_TRUE(w->Commands().Run("HideStatusBar2"));
+    EXPECT_FALSE(w->Settings().HideStatusBar);
+    EXPECT_TRUE(bottom->isVisible());
 }

@@ -11,9 +11,9 @@
 
 TEST(Preferences, GatherThenApplyChangesNothing) {
     TQRM_FrmNotepad w(TStartupOptions{});
-    const TSettings before = w.Settings;
+    const TSettings before = w.Settings();
     ApplyPreferences(w, GatherPreferences(w));
-    EXPECT_TRUE(w.Settings == before);
+    EXPECT_TRUE(w.Settings() == before);
 }
 
 TEST(Preferences, DefaultsReachOnlyPagesThatUseThem) {
@@ -39,23 +39,23 @@ TEST(Preferences, DefaultsReachOnlyPagesThatUseThem) {
     EXPECT_EQ(follows->TabSettings(), "0.5;1");
     EXPECT_FALSE(own->WordWrap());
     EXPECT_EQ(own->TabSettings(), "");
-    EXPECT_TRUE(w.HideStatusBar);
+    EXPECT_TRUE(w.Settings().HideStatusBar);
     EXPECT_FALSE(w.findChild<QWidget*>("PBottomBar")->isVisible());
     EXPECT_TRUE(w.findChild<QWidget*>("PButtonBar")->isVisible());
-    EXPECT_EQ(w.Settings.IndentSize, 99);
-    EXPECT_EQ(w.Settings.DateFilter.size(), 80);
+    EXPECT_EQ(w.Settings().IndentSize, 99);
+    EXPECT_EQ(w.Settings().DateFilter.size(), 80);
     EXPECT_EQ(follows->PaperColor(), QColor(0xDD, 0xEE, 0xFF));
 }
 
 TEST(Preferences, BrowserRule) {
     TQRM_FrmNotepad w(TStartupOptions{});
     TPreferencesRec r = GatherPreferences(w);
-    ASSERT_TRUE(w.Settings.UseRegSettings);
+    ASSERT_TRUE(w.Settings().UseRegSettings);
     r.BrowserPath = "/usr/bin/firefox";
     ApplyPreferences(w, r);
-    EXPECT_FALSE(w.Settings.UseRegSettings);
-    EXPECT_EQ(w.Settings.BrowserName, "/usr/bin/firefox");
+    EXPECT_FALSE(w.Settings().UseRegSettings);
+    EXPECT_EQ(w.Settings().BrowserName, "/usr/bin/firefox");
     r.BrowserPath.clear();
     ApplyPreferences(w, r);
-    EXPECT_TRUE(w.Settings.UseRegSettings) << "an empty name goes back to the system's browser";
+    EXPECT_TRUE(w.Settings().UseRegSettings) << "an empty name goes back to the system's browser";
 }

@@ -201,7 +201,7 @@ TEST_F(TextCommands, LineOperationsDoWhatEachRowSays) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
-        window->Settings.IndentSize = r.indentSize;
+        window->Settings().IndentSize = r.indentSize;
         Load(r.text, r.selStart, r.selLength);
         EXPECT_TRUE(Run(r.item));
         EXPECT_EQ(Page()->Text(), r.expected) << Shown(Page()->Text());
@@ -224,7 +224,7 @@ TEST_F(TextCommands, SelectionsEndingWithALineBreakOrInsideOneStayInTheirLines) 
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
-        window->Settings.IndentSize = 4;
+        window->Settings().IndentSize = 4;
         Load("b1\r\na2\r\nc3", r.selStart, r.selLength);
         EXPECT_TRUE(Run("Indent1"));
         EXPECT_EQ(Page()->Text(), r.expected) << Shown(Page()->Text());
@@ -247,7 +247,7 @@ TEST_F(TextCommands, UnderWordWrapABlockGrowsToTheLineBreaks) {
     EXPECT_EQ(last, lastDisplay);
     EXPECT_EQ(Selection(), (TTextRange{7, paragraph.size()}));
 
-    window->Settings.IndentSize = 2;
+    window->Settings().IndentSize = 2;
     Page()->SetSel(Page()->LineIndex(firstDisplay + 1) + 2, 0);
     EXPECT_TRUE(Run("Indent1"));
     EXPECT_EQ(Page()->Text(), "first\r\n  " + paragraph + "\r\nlast") << "one indent for the line";
@@ -449,7 +449,7 @@ TEST_F(TextCommands, TheStampFollowsTheDateFilter) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
-        window->Settings.DateFilter = r.filter;
+        window->Settings().DateFilter = r.filter;
         Load("x");
         EXPECT_TRUE(Run("InsertDate1"));
         EXPECT_EQ(Page()->Text(), r.stamp + "\r\nx");
@@ -458,7 +458,7 @@ TEST_F(TextCommands, TheStampFollowsTheDateFilter) {
 
 TEST_F(TextCommands, InsertDateTimeBeforeOrAfterTheCaretsLine) {
     ScopedClock clock(QDateTime(QDate(2026, 12, 20), QTime(9, 5)));
-    window->Settings.DateFilter = "'[stamp]'";
+    window->Settings().DateFilter = "'[stamp]'";
     struct Row {
         const char* label;
         QString text;
@@ -509,7 +509,7 @@ TEST_F(TextCommands, InsertPageBreak) {
 
 TEST_F(TextCommands, LogDocumentsGetAStampWhenWritable) {
     ScopedClock clock(QDateTime(QDate(2026, 12, 20), QTime(9, 5)));
-    window->Settings.DateFilter = "'[stamp]'";
+    window->Settings().DateFilter = "'[stamp]'";
     struct Row {
         const char* label;
         QString text;
@@ -540,7 +540,7 @@ TEST_F(TextCommands, LogDocumentsGetAStampWhenWritable) {
 
 TEST_F(TextCommands, ALogDocumentIsStampedEachTimeItIsOpenedOrReloaded) {
     ScopedClock clock(QDateTime(QDate(2026, 12, 20), QTime(9, 5)));
-    window->Settings.DateFilter = "'[stamp]'";
+    window->Settings().DateFilter = "'[stamp]'";
     QTemporaryDir dir;
     const QString name = dir.filePath("diary.txt");
     QFile file(name);
@@ -637,7 +637,7 @@ TEST_F(TextCommands, ItemsAreEnabledByTheirRules) {
 
 TEST_F(TextCommands, OneUndoTakesEachCommandBack) {
     ScopedClock clock(QDateTime(QDate(2026, 12, 20), QTime(9, 5)));
-    window->Settings.IndentSize = 2;
+    window->Settings().IndentSize = 2;
     const QString text = kUndoText;
     for (const char* item : kEditingItems) {
         SCOPED_TRACE(item);
