@@ -761,7 +761,7 @@ void TQRM_FrmNotepad::FocusedEdit(const char* member) {
     // The command acts on the focused control (an edit box of a dialog, say), else on the page.
     QWidget* target = QApplication::focusWidget();
     if (!target || target == this) target = CurrentPage();
-    if (auto* editor = qobject_cast<TPliRichEdit*>(target)) {
+    if (auto* editor = TPliRichEdit::OfWidget(target)) {
         if (qstrcmp(member, "cut") == 0)
             editor->CutToClipboard();
         else if (qstrcmp(member, "copy") == 0)
