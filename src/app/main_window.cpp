@@ -347,11 +347,26 @@ void TQRM_FrmNotepad::UpdateStatusHint() {
         text = QStringLiteral("Modified");
     else
         text = QStringLiteral("Ready");
-    page->setStatusTip((text + QLatin1String(kStatusSuffix)).left(127));
+    text = (text + QLatin1String(kStatusSuffix)).left(127);
+    if (page->statusTip() == text) return;
+    // Once the window is up, a change of the page's state shows in the status line at once
+    // (at start the line keeps the banner).
+    const bool show = activated_ && !settings_.HideStatusBar;
+    page->setStatusTip(text);
+    if (show) pStatus_->setText(text);
 }
 
 void TQRM_FrmNotepad::UpdateButtons() {
-    if (TFilePage* page = CurrentPage()) modifiedShown_ = page->Modified();
+    TFilePage* page = CurrentPage();
+    if (!page) return;
+    modifiedShown_ = page->Modified();
+    if (!settings_.HideButtonBar) {
+        commands_->UpdateButtonStates();
+        QToolButton* wrap = commands_->Button(QStringLiteral("SBWordWrap"));
+        if (wrap->isChecked() != page->WordWrap()) wrap->setChecked(page->WordWrap());
+    }
+    UpdateCaption();
+    UpdateStatusHint();
 }
 
 void TQRM_FrmNotepad::ProcessParameter(const QString& word) {

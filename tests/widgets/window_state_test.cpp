@@ -1,0 +1,219 @@
+// What the main window shows of the document's state: the tool buttons after each event, the
+// status text, and the buttons' clicks.
+#include "app/command_ids.h"
+#include "app/file_page.h"
+#include "app/main_commands.h"
+#include "app/main_window.h"
+#include "app/page_tabs.h"
+#include "app/window_search.h"
+#include "framework/tab_set.h"
+#include "support/seams.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+std::unique_ptr<TQRM_FrmNotepad> MakeWindow(const QStringList& words = {}) {
+    TStartupOptions options;
+    options.words = words;
+    auto w = std::make_unique<TQRM_FrmNotepad>(options);
+    w->show();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+    return w;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return dir.filePath(name);
+}
+
+void Key(QWidget* w, const char* keys) {
+    const QKeyCombination k = QKeySequence(QString::fromLatin1(keys))[0];
+    QTest::keyClick(w, k.key(), k.keyboardModifiers());
+    QApplication::processEvents();
+}
+
+// The buttons whose state follows the document, as the user reads them: enabled, and for
+// the "W" button pressed.
+struct TButtonsSeen {
+    bool save, undo, print, copy, pasteTime, find, replace, wrap;
+};
+
+TButtonsSeen Seen(TMainCommands& c) {
+    auto on = [&c](const char* name) { return c.Button(name)->isEnabled(); };
+    return {on("SBSave"),      on("SBUndo"), on("SBPrint"),   on("SBCopy"),
+            on("SBPasteTime"), on("SBFind"), on("SBReplace"), c.Button("SBWordWrap")->isChecked()};
+}
+
+std::string Describe(const TButtonsSeen& b) {
+    return QStringLiteral("save %1 undo %2 print %3 copy %4 time %5 find %6 replace %7 wrap %8")
+        .arg(b.save)
+        .arg(b.undo)
+        .arg(b.print)
+        .arg(b.copy)
+        .arg(b.pasteTime)
+        .arg(b.find)
+        .arg(b.replace)
+        .arg(b.wrap)
+        .toStdString();
+}
+} // namespace
+
+TEST(ToolButtons, FollowTheRulesAfterEveryEvent) {
+    QTemporaryDir dir;
+    const QString a = WriteFile(dir, "a.txt", "first line\nsecond line\n");
+    const QString b = WriteFile(dir, "b.txt", "locked\n");
+    auto w = MakeWindow({a});
+    TMainCommands& c = w->Commands();
+    auto page = [&w] { return static_cast<QWidget*>(w->CurrentPage()); };
+    struct Row {
+        const char* event;
+        std::function<void()> act;
+        TButtonsSeen expected;
+    } rows[] = {
+        {"file opened", [] {}, {false, false, true, true, true, true, true, false}},
+        {"typed",
+         [&] { QTest::keyClicks(page(), "x"); },
+         {true, true, true, true, true, true, true, false}},
+        {"selection made",
+         [&] { Key(page(), "Shift+End"); },
+         {true, true, true, true, true, true, true, false}},
+        {"saved by Ctrl+S",
+         [&] { Key(page(), "Ctrl+S"); },
+         {false, false, true, true, true, true, true, false}},
+        {"new blank page by Ctrl+N",
+         [&] { Key(page(), "Ctrl+N"); },
+         {false, false, false, false, true, true, true, false}},
+        {"wrap on by Ctrl+W",
+         [&] { Key(page(), "Ctrl+W"); },
+         {false, false, false, false, true, true, true, true}},
+        {"back to the file by Ctrl+Shift+Tab",
+         [&] { Key(page(), "Ctrl+Shift+Tab"); },
+         {false, false, true, true, true, true, true, false}},
+        {"typed and undone by Ctrl+Z",
+         [&] {
+             QTest::keyClicks(page(), "y");
+             Key(page(), "Ctrl+Z");
+         },
+         // The page stays modified; its undo now restores the change.
+         {true, true, true, true, true, true, true, false}},
+        {"read-only file opened",
+         [&] { w->OpenDocument(b, true, true); },
+         {false, false, true, true, false, true, false, false}},
+        {"W clicked",
+         [&] { QTest::mouseClick(c.Button("SBWordWrap"), Qt::LeftButton); },
+         {false, false, true, true, false, true, false, true}},
+        {"to the first page by Ctrl+Tab",
+         [&] { Key(page(), "Ctrl+Tab"); },
+         {true, true, true, true, true, true, true, false}},
+        {"text cleared",
+         [&] {
+             Key(page(), "Ctrl+A");
+             Key(page(), "Delete");
+         },
+         {true, true, false, false, true, true, true, false}},
+    };
+    // Printing is live once its command has a handler; until then its buttons stay disabled.
+    const bool printing = c.HasHandler(TCommandId::PrintNow);
+    for (Row& r : rows) {
+        r.expected.print = r.expected.print && printing;
+        r.act();
+        QApplication::processEvents();
+        EXPECT_EQ(Describe(Seen(c)), Describe(r.expected)) << "after: " << r.event;
+        // The large buttons follow the same rules.
+        EXPECT_EQ(c.Button("BBSave")->isEnabled(), r.expected.save) << r.event;
+        EXPECT_EQ(c.Button("BBPrint")->isEnabled(), r.expected.print) << r.event;
+        EXPECT_EQ(c.Button("BBCopy")->isEnabled(), r.expected.copy) << r.event;
+    }
+}
+
+TEST(ToolButtons, ClicksRunTheirCommands) {
+    QTemporaryDir dir;
+    const QString a = WriteFile(dir, "a.txt", "hello\n");
+    auto w = MakeWindow({a});
+    TMainCommands& c = w->Commands();
+    QTest::keyClicks(w->CurrentPage(), "x");
+    QApplication::processEvents();
+
+    QTest::mouseClick(c.Button("SBSave"), Qt::LeftButton);
+    EXPECT_FALSE(w->CurrentPage()->Modified());
+    QFile saved(a);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("xhello"));
+
+    QTest::mouseClick(c.Button("SBCopy"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "xhello\r\n");
+
+    ASSERT_FALSE(w->Search().dlgFind.IsOpen());
+    QTest::mouseClick(c.Button("SBFind"), Qt::LeftButton);
+    EXPECT_TRUE(w->Search().dlgFind.IsOpen()) << "the Find button opens the find dialog";
+    w->Search().dlgFind.CloseDialog();
+}
+
+TEST(ToolButtons, ButtonsOfCommandsWithoutAHandlerAreDisabledUntilOneIsGiven) {
+    auto w = MakeWindow();
+    TMainCommands& c = w->Commands();
+    struct Row {
+        const char* button;
+        TCommandId command;
+    } rows[] = {
+        {"SBOptions", TCommandId::Preferences},
+        {"BBOptions", TCommandId::Preferences},
+        {"SBPageProp", TCommandId::PageProperties},
+        {"btnFavorites", TCommandId::FavoriteFiles},
+    };
+    for (const Row& r : rows) {
+        if (c.HasHandler(r.command)) continue; // built already: its click is tested with it
+        EXPECT_FALSE(c.Button(r.button)->isEnabled()) << r.button;
+    }
+    // A handler registered by identifier makes the button live at the next update.
+    int runs = 0;
+    c.SetHandler(TCommandId::PageProperties, [&runs] { ++runs; });
+    w->UpdateButtons();
+    ASSERT_TRUE(c.Button("SBPageProp")->isEnabled());
+    QTest::mouseClick(c.Button("SBPageProp"), Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(StatusText, FollowsThePageState) {
+    QTemporaryDir dir;
+    const QString a = WriteFile(dir, "a.txt", "hello\n");
+    const QString b = WriteFile(dir, "b.txt", "locked\n");
+    auto w = MakeWindow({a});
+    QLabel* status = w->findChild<QLabel*>("PStatus");
+    auto shown = [status] { return status->text().section(QStringLiteral("   ("), 0, 0); };
+    auto hint = [&w] {
+        return w->CurrentPage()->statusTip().section(QStringLiteral("   ("), 0, 0);
+    };
+    EXPECT_EQ(hint(), "Ready");
+    QTest::keyClicks(w->CurrentPage(), "x");
+    QApplication::processEvents();
+    EXPECT_EQ(hint(), "Modified");
+    EXPECT_EQ(shown(), "Modified");
+    Key(w->CurrentPage(), "Ctrl+S");
+    EXPECT_EQ(hint(), "Ready");
+    EXPECT_EQ(shown(), "Ready");
+    // A read-only file handed over by a later start.
+    w->ProcessParameter("/r");
+    w->ProcessParameter(b);
+    w->ProcessParameter(QString());
+    QApplication::processEvents();
+    ASSERT_TRUE(w->CurrentPage()->ReadOnly());
+    EXPECT_EQ(hint(), "Read only");
+    EXPECT_EQ(shown(), "Read only");
+    EXPECT_TRUE(
+        w->CurrentPage()->statusTip().endsWith("(Press mouse right button for shortcut menu)"));
+}
