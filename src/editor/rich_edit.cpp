@@ -323,6 +323,10 @@ QSize TPliRichEdit::minimumSizeHint() const {
 
 bool TPliRichEdit::event(QEvent* event) {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Asked of the adapter rather than of its view: the same answer.
+        event->setAccepted(ViewClaimsKey(static_cast<QKeyEvent*>(event)));
+        return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
@@ -1178,6 +1182,42 @@ bool TPliRichEdit::HandleCommandKey(QKeyEvent* event) {
         }
     }
     return false;
+}
+
+// The keys that ViewKeyPress handles; every other key is offered to the shortcuts first.
+bool TPliRichEdit::ViewClaimsKey(const QKeyEvent* event) const {
+    if (filling_) return false;
+    const Qt::KeyboardModifiers mods = KeyModifiers(event);
+    const int key = event->key();
+    const bool none = mods == Qt::NoModifier;
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool shift = mods == Qt::ShiftModifier;
+    switch (key) {
+    case Qt::Key_Insert:
+        return none || shift || ctrl;
+    case Qt::Key_Delete:
+        if (shift) return true;
+        break;
+    case Qt::Key_Backspace:
+        if (mods == Qt::AltModifier) return true;
+        break;
+    case Qt::Key_X:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_A:
+    case Qt::Key_Z:
+        if (ctrl) return true;
+        break;
+    case Qt::Key_Escape:
+        return none && undoWhenEsc_ && modified_;
+    case Qt::Key_Tab:
+        return none;
+    default:
+        break;
+    }
+    // Ctrl with Alt is a shortcut here (AltGr comes without them on this platform).
+    if (IsTypedText(event)) return !(mods & Qt::ControlModifier);
+    return IsBoundKey(key) && !(mods & (Qt::AltModifier | Qt::MetaModifier));
 }
 
 void TPliRichEdit::ViewKeyPress(QKeyEvent* event) {

@@ -208,6 +208,8 @@ private:
 
     // The component's events, with the adapter's rules.
     void ViewKeyPress(QKeyEvent* event);
+    // The key is one the editor acts on itself: no menu or window shortcut may take it.
+    bool ViewClaimsKey(const QKeyEvent* event) const;
     void ViewKeyRelease(QKeyEvent* event);
     void ViewInputMethod(QInputMethodEvent* event);
     void ViewChanged(QEvent* event);

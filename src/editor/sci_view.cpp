@@ -7,6 +7,12 @@
 TSciView::TSciView(TPliRichEdit& owner) : QsciScintilla(&owner), owner_(owner) {}
 
 bool TSciView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The adapter decides which keys the editor keeps from the shortcuts. QScintilla's own
+        // key map (which outlives clearing Scintilla's) would claim Ctrl+U, Ctrl+L, Ctrl+Y ...
+        event->setAccepted(owner_.ViewClaimsKey(static_cast<QKeyEvent*>(event)));
+        return true;
+    }
     const bool result = QsciScintilla::event(event);
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease)

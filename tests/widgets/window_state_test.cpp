@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -216,4 +217,91 @@ TEST(StatusText, FollowsThePageState) {
     EXPECT_EQ(shown(), "Read only");
     EXPECT_TRUE(
         w->CurrentPage()->statusTip().endsWith("(Press mouse right button for shortcut menu)"));
+}
+
+namespace {
+// Every item of the menu tables that has a key, with the key as written there.
+std::vector<std::pair<QString, QString>> ItemsWithKeys(TMainCommands& c) {
+    std::vector<std::pair<QString, QString>> items;
+    for (QMenu* menu : {c.Menu("File"), c.Menu("Edit"), c.Menu("Search"), c.Menu("Document"),
+                        c.Menu("Options"), c.Menu("Tools"), c.Menu("Help"), c.Menu("mnuDummy")}) {
+        QList<QAction*> actions = menu->actions();
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            if (QMenu* sub = actions[i]->menu()) actions.append(sub->actions());
+            if (!actions[i]->shortcut().isEmpty())
+                items.emplace_back(actions[i]->objectName(), actions[i]->shortcut().toString());
+        }
+    }
+    return items;
+}
+
+QString Plain(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+} // namespace
+
+// Each key of the menus reaches its item while a document has the focus, except the editing
+// keys the editor acts on itself (their effect is checked below).
+TEST(FocusedDocumentKeys, EveryMenuKeyReachesItsItem) {
+    const QStringList editorOwn = {"Ctrl+Z", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A", "Shift+Ins"};
+    auto probe = MakeWindow();
+    const auto items = ItemsWithKeys(probe->Commands());
+    ASSERT_GT(items.size(), 30u); // the tables were read, not an empty list
+    probe.reset();
+    for (const auto& [name, keys] : items) {
+        auto w = MakeWindow();
+        TFilePage* page = w->CurrentPage();
+        page->setFocus();
+        QTest::keyClicks(page, "abc");
+        // Handlers that do nothing: every item is live, and no command opens a dialog.
+        for (int i = 0; i < kCommandCount; ++i)
+            w->Commands().SetHandler(TCommandId(i), [] {});
+        QAction* item = w->Commands().Action(name);
+        int triggered = 0;
+        QObject::connect(item, &QAction::triggered, [&triggered] { ++triggered; });
+        // To the focused widget, as the display sends it (the editor's inner view).
+        const QKeyCombination k = QKeySequence(keys)[0];
+        QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
+        QApplication::processEvents();
+        EXPECT_EQ(triggered, editorOwn.contains(keys) ? 0 : 1)
+            << name.toStdString() << " " << keys.toStdString();
+    }
+}
+
+// The keys of the text commands, pressed in a focused document, change its text.
+TEST(FocusedDocumentKeys, TextCommandKeysActOnTheDocument) {
+    struct Row {
+        const char* keys;
+        const char* text;
+        int selStart, selLength;
+        const char* expected;
+    } rows[] = {
+        {"Ctrl+U", "one two\n", 0, 3, "ONE two\n"},
+        {"Ctrl+L", "ONE TWO\n", 4, 3, "ONE two\n"},
+        {"Ctrl+K", "One two\n", 0, 3, "oNE two\n"},
+        {"Ctrl+Shift+K", "one two\n", 0, 7, "One Two\n"},
+        {"Ctrl+Y", "first\nsecond\nthird\n", 7, 0, "first\nthird\n"},
+        {"Ctrl+J", "first\nsecond\n", 0, 0, "first second\n"},
+        {"Ctrl+I", "a\nb\n", 0, 4, " a\n b\n"},
+        {"Ctrl+Shift+I", " a\n b\n", 0, 5, "a\nb\n"},
+        {"Ctrl+X", "cut me\n", 0, 4, "me\n"},
+        {"Ctrl+Z", "typed\n", -1, 0, ""},
+        {"Ctrl+V", "ab\n", 1, 0, "aPb\n"},
+        {"Shift+Ins", "ab\n", 1, 0, "aPb\n"},
+        {"Ctrl+A", "all\n", 0, 0, "all\n"},
+    };
+    for (const Row& r : rows) {
+        QApplication::clipboard()->setText(QStringLiteral("P"));
+        auto w = MakeWindow();
+        TFilePage* page = w->CurrentPage();
+        page->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(),
+                         QString::fromLatin1(r.text).replace('\n', '\r'));
+        if (r.selStart >= 0) page->SetSel(r.selStart, r.selLength);
+        QApplication::processEvents();
+        const QKeyCombination k = QKeySequence(QString::fromLatin1(r.keys))[0];
+        QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
+        QApplication::processEvents();
+        EXPECT_EQ(Plain(page->Text()), r.expected) << r.keys;
+    }
 }
