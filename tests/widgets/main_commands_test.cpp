@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -158,4 +159,19 @@ TEST(MainCommands, MultipleCopiesTwiceLeavesTheCaption) {
     EXPECT_EQ(w->windowTitle(), " " + caption);
     w->Commands().Run("MultipleCopies1");
     EXPECT_EQ(w->windowTitle(), caption);
+}
+
+TEST(MainCommands, PasteOfTheEditMenuGoesToTheFocusedPage) {
+    auto w = MakeWindow();
+    TFilePage* page = w->CurrentPage();
+    page->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(TPliRichEdit::OfWidget(QApplication::focusWidget()), page);
+    QApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+    w->Commands().Run("Paste1");
+    EXPECT_EQ(page->Text(), QStringLiteral("one\r\ntwo"));
+    page->SetSel(0, 3);
+    w->Commands().Run("Cut1");
+    EXPECT_EQ(page->Text(), QStringLiteral("\r\ntwo"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("one"));
 }
