@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr auto kStatusSuffix = "   (Press mouse right button for shortcut menu)";
@@ -139,12 +140,18 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     SetMinimizeToTray(settings_.MinimizeToTray);
     SetScaleDialogs(settings_.ScaleDialogs);
 
+    TFilePage* beforeWords = CurrentPage();
+    const int pagesBeforeWords = pages_->Count();
     for (const QString& word : options.words)
         ProcessParameter(word);
     if (!parameters_.PendingParameter.isEmpty()) ProcessParameter(QString());
     parameters_.PrintAfterOpen = false;
 
-    if (pages_->Count() > 0) SelectPage(0);
+    // A file named on the command line stays the current document; otherwise the first tab
+    // (the welcome files, the last run's documents) is.
+    const bool namedFileOpened =
+        CurrentPage() != beforeWords || pages_->Count() != pagesBeforeWords;
+    if (pages_->Count() > 0 && !namedFileOpened) SelectPage(0);
     if (CurrentPage() && CurrentPage()->Modified()) UpdateTabCaption(0);
     UpdateButtons();
 }
@@ -286,6 +293,13 @@ void TQRM_FrmNotepad::UpdateCaretPosition() {
     int line = 0, column = 0;
     page->GetCaretPos(line, column);
     pCaretPos_->setText(QStringLiteral("%1:%2").arg(line).arg(column));
+    // Wide enough for the document's last line and a four-digit column, never narrower than
+    // at start.
+    const QString widest = QString(QString::number(page->LineCount()).size(), QLatin1Char('8')) +
+                           QStringLiteral(":8888");
+    const int frame = pCaretPos_->width() - pCaretPos_->contentsRect().width();
+    const int width = std::max(59, pCaretPos_->fontMetrics().horizontalAdvance(widest) + frame + 4);
+    if (pCaretPos_->width() != width) pCaretPos_->setFixedWidth(width);
 }
 
 void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {

@@ -34,6 +34,12 @@ std::unique_ptr<TQRM_FrmNotepad> MakeWindow(const QStringList& words = {}) {
     return w;
 }
 
+void WriteFileAt(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     QFile f(dir.filePath(name));
     f.open(QIODevice::WriteOnly);
@@ -304,4 +310,46 @@ TEST(FocusedDocumentKeys, TextCommandKeysActOnTheDocument) {
         QApplication::processEvents();
         EXPECT_EQ(Plain(page->Text()), r.expected) << r.keys;
     }
+}
+
+// The caret panel shows the whole position on the last line of a long document.
+TEST(CaretPanel, WideEnoughForTheDocumentsLineCount) {
+    QTemporaryDir dir;
+    for (const int lines : {9, 123456, 1234567}) {
+        const QString name = WriteFile(dir, QStringLiteral("lines%1.txt").arg(lines),
+                                       QByteArray(lines, '\n') + "the last line, long enough");
+        auto w = MakeWindow({name});
+        QLabel* panel = w->findChild<QLabel*>("PCaretPos");
+        Key(QApplication::focusWidget(), "Ctrl+End");
+        const QString expected = QStringLiteral("%1:27").arg(lines + 1);
+        ASSERT_EQ(panel->text(), expected);
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()),
+                  panel->contentsRect().width())
+            << lines << " lines: the position is cut";
+    }
+}
+
+// On the first run the Readme opens too, but a file named on the command line is the one the
+// user meets.
+TEST(FirstStart, TheNamedFileIsTheCurrentTabNotTheReadme) {
+    ScopedProgramDir program;
+    WriteFileAt(program.Path() + "/Readme.txt", "About this program\n");
+    QTemporaryDir dir;
+    const QString mine = WriteFile(dir, "mine.txt", "my text\n");
+    TStartupOptions options;
+    options.settingsFileName = dir.filePath("Quillory.ini"); // no file yet: the first run
+    options.words = {mine};
+    auto w = std::make_unique<TQRM_FrmNotepad>(options);
+    w->show();
+    QApplication::processEvents();
+    ASSERT_EQ(w->Tabs()->count(), 2) << "the Readme and the named file";
+    EXPECT_EQ(w->CurrentPage()->FileName, mine);
+    EXPECT_EQ(w->Tabs()->tabText(w->Tabs()->currentIndex()), "mine.txt");
+    EXPECT_EQ(w->windowTitle(), "Quillory (" + mine + ")");
+
+    // Without a named file the first tab, the Readme, is current.
+    TStartupOptions plain;
+    plain.settingsFileName = dir.filePath("Other.ini");
+    auto second = std::make_unique<TQRM_FrmNotepad>(plain);
+    EXPECT_TRUE(second->CurrentPage()->FileName.endsWith("Readme.txt"));
 }
