@@ -5,7 +5,9 @@
 #include "platform/file_status.h"
 
 #include <QFileInfo>
+#include <QPalette>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -29,6 +31,13 @@ bool THelpViewer::ShowFile(const QString& helpFile) {
     }
     // The help files are HTML whatever their extension says.
     browser_->setSearchPaths({QFileInfo(helpFile).absolutePath()});
+    // Headings and table heads in the palette's colours, readable on a dark palette too.
+    const QPalette pal = browser_->palette();
+    browser_->document()->setDefaultStyleSheet(
+        QStringLiteral("body { color: %1; } a { color: %2; } h1, h2 { color: %2; }"
+                       "th { background-color: %3; color: %1; }")
+            .arg(pal.color(QPalette::Text).name(), pal.color(QPalette::Link).name(),
+                 pal.color(QPalette::AlternateBase).name()));
     browser_->setSource(QUrl::fromLocalFile(helpFile), QTextDocument::HtmlResource);
     show();
     raise();

@@ -522,6 +522,10 @@ QColor TQRM_FrmNotepad::PaperColor() const {
 
 QColor TQRM_FrmNotepad::InkColor() const {
     const QPalette system = QApplication::palette();
+    // The default black text on the system's page colour is the system's text colour: black
+    // is only sure to be readable on a light palette.
+    if (settings_.TextColor == 0 && settings_.PageColor == kColorWindow)
+        return system.color(QPalette::Text);
     return SettingsColor(settings_.TextColor, system.color(QPalette::Base),
                          system.color(QPalette::Text));
 }
@@ -534,11 +538,16 @@ void TQRM_FrmNotepad::ApplyPageColors() {
     pnlDesktop_->setPalette(desk);
     for (int i = 0; i < pages_->Count(); ++i)
         if (TFilePage* page = pages_->Page(i)) page->SetPageColors(paper, ink);
-    // Coloured tabs show the selected tab in the page colours.
+    // Coloured tabs show the other tabs in the page colours; the selected tab keeps the
+    // window's colours, so it stands out and its label stays readable on any palette.
     tabPages_->setStyleSheet(
-        settings_.ColorTabs ? QStringLiteral("QTabBar::tab:selected { background: %1; color: %2; }")
-                                  .arg(paper.name(), ink.name())
-                            : QString());
+        settings_.ColorTabs
+            ? QStringLiteral("QTabBar::tab { padding: 2px 10px; border: 1px solid palette(mid); }"
+                             "QTabBar::tab:!selected { background: %1; color: %2; }"
+                             "QTabBar::tab:selected { background: palette(window); "
+                             "color: palette(window-text); }")
+                  .arg(paper.name(), ink.name())
+            : QString());
 }
 
 void TQRM_FrmNotepad::SetDefaultFont(const QFont& font) {

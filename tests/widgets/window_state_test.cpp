@@ -5,6 +5,7 @@
 #include "app/main_commands.h"
 #include "app/main_window.h"
 #include "app/page_tabs.h"
+#include "app/settings.h"
 #include "app/window_search.h"
 #include "framework/tab_set.h"
 #include "support/seams.h"
@@ -13,10 +14,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -352,4 +358,98 @@ TEST(FirstStart, TheNamedFileIsTheCurrentTabNotTheReadme) {
     plain.settingsFileName = dir.filePath("Other.ini");
     auto second = std::make_unique<TQRM_FrmNotepad>(plain);
     EXPECT_TRUE(second->CurrentPage()->FileName.endsWith("Readme.txt"));
+}
+
+namespace {
+QPalette DarkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor("#303030"));
+    p.setColor(QPalette::WindowText, QColor("#f0f0f0"));
+    p.setColor(QPalette::Base, QColor("#202020"));
+    p.setColor(QPalette::Text, QColor("#e0e0e0"));
+    p.setColor(QPalette::Button, QColor("#383838"));
+    p.setColor(QPalette::ButtonText, QColor("#f0f0f0"));
+    p.setColor(QPalette::Link, QColor("#80b0ff"));
+    p.setColor(QPalette::AlternateBase, QColor("#3a3a3a"));
+    return p;
+}
+
+bool Near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <
+           40;
+}
+
+// Whether some pixel inside the rectangle has (nearly) the colour: a label drawn in it.
+bool HasPixelOf(const QImage& image, const QRect& rect, QColor color) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (Near(image.pixelColor(x, y), color)) return true;
+    return false;
+}
+
+class ScopedPalette {
+public:
+    explicit ScopedPalette(const QPalette& p) : previous_(QApplication::palette()) {
+        QApplication::setPalette(p);
+    }
+    ~ScopedPalette() { QApplication::setPalette(previous_); }
+
+private:
+    QPalette previous_;
+};
+} // namespace
+
+TEST(Colours, ColourTabsColourTheOtherTabsAndTheSelectedLabelIsReadableOnADarkPalette) {
+    ScopedPalette dark(DarkPalette());
+    QTemporaryDir dir;
+    auto w = MakeWindow({WriteFile(dir, "first.txt", "a\n"), WriteFile(dir, "second.txt", "b\n")});
+    ASSERT_TRUE(w->Settings().ColorTabs);
+    w->Settings().PageColor = 0x80FFFF; // yellowish, stored as blue-green-red
+    w->ApplyPageColors();
+    QApplication::processEvents();
+    TEnhTabSet* tabs = w->Tabs();
+    ASSERT_EQ(tabs->count(), 2);
+    const int selected = tabs->currentIndex();
+    const int other = 1 - selected;
+    const QImage image = tabs->grab().toImage();
+    const QRect selectedRect = tabs->tabRect(selected).adjusted(3, 3, -3, -3);
+    const QRect otherRect = tabs->tabRect(other).adjusted(3, 3, -3, -3);
+    EXPECT_TRUE(Near(image.pixelColor(otherRect.topLeft()), QColor(0xFF, 0xFF, 0x80)))
+        << "another tab in the page colour: "
+        << image.pixelColor(otherRect.topLeft()).name().toStdString();
+    EXPECT_FALSE(Near(image.pixelColor(selectedRect.topLeft()), QColor(0xFF, 0xFF, 0x80)))
+        << "the selected tab stands out";
+    EXPECT_TRUE(HasPixelOf(image, selectedRect, QColor("#f0f0f0")))
+        << "the selected tab's label in the palette's light text";
+    tabs->grab().save("/tmp/ux_dark_tabs.png");
+
+    // The default black text on the system page colour is the palette's text on a dark one.
+    w->Settings().PageColor = kColorWindow;
+    w->ApplyPageColors();
+    EXPECT_EQ(w->InkColor(), QColor("#e0e0e0"));
+    EXPECT_EQ(w->PaperColor(), QColor("#202020"));
+}
+
+TEST(Colours, HelpViewerTakesItsColoursFromThePalette) {
+    ScopedPalette dark(DarkPalette());
+    QTemporaryDir dir;
+    const QString help = WriteFile(dir, "guide.hlp",
+                                   "<html><body><h1>Title</h1><p>Body text</p>"
+                                   "<table><tr><th>Head</th></tr></table></body></html>");
+    auto w = MakeWindow();
+    w->ShowHelp(help);
+    QApplication::processEvents();
+    auto* browser = w->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    QTextCursor title(browser->document()->findBlockByNumber(0));
+    ASSERT_EQ(title.block().text(), "Title");
+    title.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(title.charFormat().foreground().color(), QColor("#80b0ff"));
+    const QTextCursor head = browser->document()->find("Head");
+    ASSERT_FALSE(head.isNull());
+    QTextTable* table = head.currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(head).format().background().color(), QColor("#3a3a3a"));
+    browser->window()->grab().save("/tmp/ux_dark_help.png");
 }
