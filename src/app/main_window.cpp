@@ -442,6 +442,10 @@ void TQRM_FrmNotepad::FirstActivate() {
     if (activated_) return;
     TProForm<QMainWindow>::FirstActivate();
     activated_ = true;
+    if (QMenu* menu = SystemMenu()) {
+        updateSystemMenu();
+        connect(menu, &QMenu::aboutToShow, this, &TQRM_FrmNotepad::updateSystemMenu);
+    }
     SetMainShown(true);
     if (StartMinimized()) {
         if (settings_.MinimizeToTray)
@@ -456,6 +460,18 @@ void TQRM_FrmNotepad::FirstActivate() {
     // while it was loading is asked about now.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         documents_->CheckExternalChanges();
+}
+
+void TQRM_FrmNotepad::updateSystemMenu() {
+    if (QAction* save = SystemMenuAction(scSaveWindowState))
+        save->setEnabled(!settings_.AutoSavePos);
+}
+
+void TQRM_FrmNotepad::WindowStateSaved() {
+    // Written to disk at once: the position asked for survives a crash or a killed session.
+    if (!keeper_->SettingsWritable()) return;
+    QString error;
+    if (!keeper_->File().Profile().Save(&error)) ShowError(QStringLiteral("Error: ") + error);
 }
 
 void TQRM_FrmNotepad::AppActivated() {

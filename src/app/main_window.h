@@ -126,6 +126,7 @@ protected:
     void FirstActivate() override;
     void AppActivated() override;
     void MinimizeBlocked() override;
+    void WindowStateSaved() override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -147,6 +148,8 @@ private:
     void pageChanged(TFilePage* page);
     void currentPageChanged(TFilePage* page);
     void bringForward();
+    // "Save Window State" is for when positions are not saved at exit anyway.
+    void updateSystemMenu();
     bool FormCloseQuery();
 
     TParameterProcessor parameters_;

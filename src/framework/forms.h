@@ -289,6 +289,7 @@ public:
             break;
         case scSaveWindowState:
             SavePlacement();
+            WindowStateSaved();
             break;
         case scHideWindow:
             FHiddenByUser = true;
@@ -357,6 +358,9 @@ public:
 protected:
     // The subclass sets its choices here (FAutoPlacement, FSysMenuItems, FPlacementParts ...).
     virtual void SetupForm() {}
+    // After "Save Window State" wrote the placement into the store: the store's owner may
+    // write it to disk.
+    virtual void WindowStateSaved() {}
 
     void FormLoading() override {
         Enh::FormLoading();

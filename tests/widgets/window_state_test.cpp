@@ -453,3 +453,36 @@ TEST(Colours, HelpViewerTakesItsColoursFromThePalette) {
     EXPECT_EQ(table->cellAt(head).format().background().color(), QColor("#3a3a3a"));
     browser->window()->grab().save("/tmp/ux_dark_help.png");
 }
+
+// "Save Window State" writes the settings file at once, and is offered only while positions
+// are not saved at exit anyway.
+TEST(SaveWindowState, WritesTheFileAtOnceAndIsOffWhileAutoSavePosIsOn) {
+    for (const bool autoSave : {false, true}) {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Quillory.ini");
+        WriteFileAt(ini, QStringLiteral("[Program]\r\nV=2300\r\n[Options]\r\nAutoSavePos=%1\r\n")
+                             .arg(int(autoSave))
+                             .toLatin1());
+        TStartupOptions options;
+        options.settingsFileName = ini;
+        auto w = std::make_unique<TQRM_FrmNotepad>(options);
+        w->show();
+        QApplication::processEvents();
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();
+        ASSERT_NE(w->SystemMenu(), nullptr);
+        QAction* save = w->SystemMenuAction(scSaveWindowState);
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->isEnabled(), !autoSave) << "AutoSavePos " << autoSave;
+        if (autoSave) continue;
+        w->resize(611, 433);
+        QApplication::processEvents();
+        save->trigger();
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.contains("TQRM_FrmNotepad_Width=611")) << bytes.toStdString();
+        EXPECT_TRUE(bytes.contains("TQRM_FrmNotepad_Height=433")) << bytes.toStdString();
+        EXPECT_TRUE(bytes.contains("AutoSavePos=0")) << "the rest of the file kept";
+    }
+}
