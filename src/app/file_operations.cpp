@@ -235,8 +235,10 @@ bool TFileOperations::SavePageAs(TFilePage* page, bool whole) {
         if (result.accepted && !result.files.isEmpty()) {
             name = result.files.first();
             asciiChoice = asciiIndex > 0 && result.filterIndex == asciiIndex;
-            // A name typed without extension gets the default one.
-            if (ExtNoDot(name).isEmpty() && !QFileInfo::exists(name))
+            // A name typed without extension gets the default one, unless it was typed under
+            // a filter that takes every file (Makefile stays Makefile).
+            if (ExtNoDot(name).isEmpty() && !QFileInfo::exists(name) &&
+                !FilterTakesEveryFile(request.filter, result.filterIndex))
                 name = ChangeExt(name, host_.Settings().FileBoxExt);
         }
     }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QRegularExpression>
 
 namespace {
 TModalResponder& modalResponder() {
@@ -17,15 +18,13 @@ TFileDialogResponder& fileResponder() {
     return r;
 }
 
-// "Name|pattern|Name|pattern" to Qt's "Name (pattern);;…" entries.
-QStringList qtFilters(const QString& filter) {
+// The patterns of one filter entry, "*.*" read as every file.
+QStringList patternsOf(const QString& patterns) {
     QStringList out;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
+    for (const QString& p :
+         patterns.split(QRegularExpression(QStringLiteral("[; ]+")), Qt::SkipEmptyParts))
+        out << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
+    out.removeDuplicates();
     return out;
 }
 } // namespace
@@ -42,11 +41,32 @@ int RunModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-TFileDialogResult RunFileDialog(const TFileDialogRequest& request) {
-    if (fileResponder()) return fileResponder()(request);
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory);
+QStringList DialogNameFilters(const QString& filter) {
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // The name may show its patterns already ("Text files (*.txt)"): they are shown once.
+        QString name = parts[i].trimmed();
+        static const QRegularExpression shown(QStringLiteral("\\s*\\([^()]*\\)$"));
+        name.remove(shown);
+        out << name + QStringLiteral(" (") + patternsOf(parts[i + 1]).join(QLatin1Char(' ')) +
+                   QLatin1Char(')');
+    }
+    return out;
+}
+
+bool FilterTakesEveryFile(const QString& filter, int index) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    const int at = 2 * (index - 1) + 1;
+    if (index < 1 || at >= parts.size()) return false;
+    return patternsOf(parts[at]).contains(QStringLiteral("*"));
+}
+
+void SetUpFileDialog(QFileDialog& dialog, const TFileDialogRequest& request) {
+    dialog.setWindowTitle(request.title);
+    dialog.setDirectory(request.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    const QStringList filters = qtFilters(request.filter);
+    const QStringList filters = DialogNameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(
@@ -61,14 +81,22 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request) {
                                                  : QFileDialog::ExistingFile);
     }
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-    QCheckBox* readOnlyBox = nullptr;
     if (request.showReadOnly) {
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-            readOnlyBox = new QCheckBox(QStringLiteral("Open as &read-only"), &dialog);
+            auto* readOnlyBox = new QCheckBox(QStringLiteral("Open as &read-only"), &dialog);
+            readOnlyBox->setObjectName(QStringLiteral("ReadOnlyBox"));
             readOnlyBox->setChecked(request.readOnly);
             grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, -1);
         }
     }
+}
+
+TFileDialogResult RunFileDialog(const TFileDialogRequest& request) {
+    if (fileResponder()) return fileResponder()(request);
+    QFileDialog dialog(QApplication::activeWindow());
+    SetUpFileDialog(dialog, request);
+    const QStringList filters = DialogNameFilters(request.filter);
+    auto* readOnlyBox = dialog.findChild<QCheckBox*>(QStringLiteral("ReadOnlyBox"));
     TFileDialogResult result;
     result.accepted = dialog.exec() == QDialog::Accepted;
     if (result.accepted) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QDialog;
+class QFileDialog;
 
 // Runs the dialog modally and returns its result (QDialog::Accepted / Rejected).
 int RunModal(QDialog& dialog);
@@ -35,6 +36,15 @@ struct TFileDialogResult {
 };
 
 TFileDialogResult RunFileDialog(const TFileDialogRequest& request);
+
+// The request's filter as the dialog's name filters: each name once with its patterns, and
+// "*.*" (every file where names have extensions) as "*", which on this platform also takes
+// names without a dot (Makefile, README).
+QStringList DialogNameFilters(const QString& filter);
+// The chosen filter (1-based) takes every file: a name typed under it is kept as typed.
+bool FilterTakesEveryFile(const QString& filter, int index);
+// Sets up a file dialog for the request (what RunFileDialog shows).
+void SetUpFileDialog(QFileDialog& dialog, const TFileDialogRequest& request);
 
 using TFileDialogResponder = std::function<TFileDialogResult(const TFileDialogRequest&)>;
 void SetFileDialogResponder(TFileDialogResponder responder);

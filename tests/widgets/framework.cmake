@@ -6,4 +6,5 @@ quillory_add_test(widgets_framework LABEL widgets
             ${CMAKE_CURRENT_LIST_DIR}/redraw_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/progress_window_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/forms_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/file_dialog_test.cpp
     LIBS quillory_framework)

@@ -7,6 +7,7 @@
 #include "app/page_tabs.h"
 #include "app/settings.h"
 #include "app/window_search.h"
+#include "framework/modal.h"
 #include "framework/tab_set.h"
 #include "support/seams.h"
 
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -484,5 +486,33 @@ TEST(SaveWindowState, WritesTheFileAtOnceAndIsOffWhileAutoSavePosIsOn) {
         EXPECT_TRUE(bytes.contains("TQRM_FrmNotepad_Width=611")) << bytes.toStdString();
         EXPECT_TRUE(bytes.contains("TQRM_FrmNotepad_Height=433")) << bytes.toStdString();
         EXPECT_TRUE(bytes.contains("AutoSavePos=0")) << "the rest of the file kept";
+    }
+}
+
+// A name typed without extension under "All files" is saved as typed; under a filter of one
+// kind it gets the default extension.
+TEST(SaveAs, ANameTypedUnderAllFilesIsKeptAsTyped) {
+    struct Row {
+        const char* filterName;
+        const char* saved;
+    } rows[] = {{"All files (*.*)", "Makefile3"}, {"Text files (*.txt)", "Makefile3.txt"}};
+    for (const Row& r : rows) {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        QTest::keyClicks(QApplication::focusWidget(), "all");
+        const QStringList names = DialogNameFilters(w->Settings().FileBoxFilter);
+        int index = 0;
+        for (int i = 0; i < names.size(); ++i)
+            if (w->Settings().FileBoxFilter.split('|').value(2 * i) == r.filterName) index = i + 1;
+        ASSERT_GT(index, 0) << r.filterName;
+        ScopedFileDialogs dialogs;
+        TFileDialogResult answer;
+        answer.accepted = true;
+        answer.files = {dir.filePath("Makefile3")};
+        answer.filterIndex = index;
+        dialogs.Answer(answer);
+        ASSERT_TRUE(w->SavePageAs(w->CurrentPage(), true));
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(r.saved))) << r.filterName;
+        EXPECT_EQ(QFileInfo(w->CurrentPage()->FileName).fileName(), r.saved);
     }
 }
