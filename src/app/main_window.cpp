@@ -433,6 +433,7 @@ bool TQRM_FrmNotepad::event(QEvent* event) {
 
 void TQRM_FrmNotepad::SetupForm() {
     SetAppForm(true);
+    FScreenCentred = true; // where no position is stored
     FAutoPlacement = settings_.AutoSavePos;
     FSysMenuItems = smiStayOnTop | smiSaveWindowState;
     FPlacementParts = settings_.MinimizeToTray ? ppSize | ppPosition : ppAll;

@@ -1,7 +1,9 @@
 // The non-template parts of the form classes: the scaling setting and scaling itself.
 #include "framework/forms.h"
 
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 
 #include <cmath>
 
@@ -43,6 +45,20 @@ void ScaleForm(QWidget* form, double factor) {
     }
     form->resize(int(std::lround(form->width() * factor)),
                  int(std::lround(form->height() * factor)));
+}
+
+QRect KeepOnAScreen(const QRect& bounds) {
+    // A title bar and borders of this size are left room for.
+    const QMargins frame(8, 32, 8, 8);
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry() - frame;
+        if (screen == QGuiApplication::primaryScreen())
+            areas.prepend(area);
+        else
+            areas.append(area);
+    }
+    return KeepOnScreens(bounds, areas);
 }
 
 QRect ScreenRectOf(const QWidget* window) {

@@ -32,6 +32,9 @@ double DialogScaleFactor(double logicalDpi, int textHeight);
 void ScaleForm(QWidget* form, double factor);
 // The screen a window is on (the primary screen before it has one).
 QRect ScreenRectOf(const QWidget* window);
+// The bounds of a window kept wholly on a screen that exists (the screens' available areas),
+// leaving room for the window frame.
+QRect KeepOnAScreen(const QRect& bounds);
 
 enum TSysMenuItem : int { smiStayOnTop = 2, smiSaveWindowState = 4, smiHideWindow = 8 };
 using TSysMenuItems = int;
@@ -333,11 +336,15 @@ public:
                           this->StyleStayOnTop(), FScreenCentred, ScreenRectOf(this));
         const TPlacement& p = read.placement;
         if ((FPlacementParts & (ppAll | ppVisible))) FHiddenByUser = !p.visible;
-        if (read.positionFound || read.centred) {
+        // A stored place may lie off every screen now, a stored size beyond the screen.
+        if (read.positionFound) {
             centreAtShow_ = false;
-            this->setGeometry(p.normalBounds);
+            this->setGeometry(KeepOnAScreen(p.normalBounds));
+        } else if (read.centred) {
+            this->resize(KeepOnAScreen(p.normalBounds).size());
+            centreAtShow_ = true; // on the screen it shows on, with its frame
         } else if (read.sizeFound) {
-            this->resize(p.normalBounds.size());
+            this->resize(KeepOnAScreen(p.normalBounds).size());
         }
         RememberNormalBounds();
         SetStayOnTop(p.stayOnTop);
@@ -365,9 +372,9 @@ protected:
     void FormLoading() override {
         Enh::FormLoading();
         className_ = QString::fromLatin1(this->metaObject()->className()); // for the destructor
-        centreAtShow_ = FScreenCentred;
         FPlacementParts = ppAll;
         SetupForm();
+        centreAtShow_ = FScreenCentred; // as the form set it up
         RememberNormalBounds();
         if (FAutoPlacement)
             RestorePlacement();

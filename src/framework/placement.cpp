@@ -119,3 +119,23 @@ TPlacementRead ReadPlacement(const TPlacementStore& store, const QString& sectio
     }
     return result;
 }
+
+QRect KeepOnScreens(const QRect& bounds, const QList<QRect>& screens) {
+    if (screens.isEmpty()) return bounds;
+    QRect screen = screens.first();
+    qint64 best = 0;
+    for (const QRect& candidate : screens) {
+        const QRect common = candidate.intersected(bounds);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > best) {
+            best = area;
+            screen = candidate;
+        }
+    }
+    QRect r(bounds.topLeft(), bounds.size().boundedTo(screen.size()));
+    if (r.right() > screen.right()) r.moveRight(screen.right());
+    if (r.bottom() > screen.bottom()) r.moveBottom(screen.bottom());
+    if (r.left() < screen.left()) r.moveLeft(screen.left());
+    if (r.top() < screen.top()) r.moveTop(screen.top());
+    return r;
+}

@@ -2,6 +2,7 @@
 // and reading and writing the "<prefix>_Width"... keys of one window.
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -63,3 +64,7 @@ TPlacementRead ReadPlacement(const TPlacementStore& store, const QString& sectio
                              const QString& prefix, TPlacementParts parts,
                              const TPlacement& current, bool styleStayOnTop, bool centred,
                              const QRect& screen);
+
+// The bounds moved (and shrunk where needed) to lie wholly on one of the screens: the one
+// they overlap most, else the first (the primary screen). Unchanged without screens.
+QRect KeepOnScreens(const QRect& bounds, const QList<QRect>& screens);

@@ -14,11 +14,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -515,4 +518,67 @@ TEST(SaveAs, ANameTypedUnderAllFilesIsKeptAsTyped) {
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(r.saved))) << r.filterName;
         EXPECT_EQ(QFileInfo(w->CurrentPage()->FileName).fileName(), r.saved);
     }
+}
+
+// The main window opens centred when nothing is stored, and a stored place or size is kept
+// wholly on the screen.
+TEST(Placement, MainWindowCentredOrKeptOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Row {
+        const char* label;
+        const char* stored; // "RestoreWindows" keys
+        bool centred;
+    } rows[] = {
+        {"nothing stored", "", true},
+        {"far off the screen",
+         "TQRM_FrmNotepad_Left=5000\r\nTQRM_FrmNotepad_Top=-3000\r\n"
+         "TQRM_FrmNotepad_Width=500\r\nTQRM_FrmNotepad_Height=400\r\n",
+         false},
+        {"larger than the screen",
+         "TQRM_FrmNotepad_Left=10\r\nTQRM_FrmNotepad_Top=10\r\n"
+         "TQRM_FrmNotepad_Width=4000\r\nTQRM_FrmNotepad_Height=3000\r\n",
+         false},
+        {"only a size, too large", "TQRM_FrmNotepad_Width=4000\r\nTQRM_FrmNotepad_Height=3000\r\n",
+         true},
+    };
+    for (const Row& r : rows) {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Quillory.ini");
+        WriteFileAt(ini, QByteArray("[Program]\r\nV=2300\r\n[Options]\r\nAutoSavePos=1\r\n"
+                                    "[RestoreWindows]\r\n") +
+                             r.stored);
+        TStartupOptions options;
+        options.settingsFileName = ini;
+        auto w = std::make_unique<TQRM_FrmNotepad>(options);
+        w->show();
+        QApplication::processEvents();
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << r.label << ": " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+            << frame.height() << " on " << screen.width() << "x" << screen.height();
+        if (r.centred) {
+            EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 4)
+                << r.label << ": centre " << frame.center().x() << "," << frame.center().y();
+        }
+    }
+}
+
+// The name prompt (Rename, Save under a new name) opens centred on the screen.
+TEST(Placement, ThePromptOpensCentredOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto w = MakeWindow();
+    w->move(0, 0); // the window's place must not matter
+    QRect shown;
+    ScopedModal modal([&shown](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        shown = dialog.frameGeometry();
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    w->AskName("Rename", "New name:", "a.txt");
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_LE((shown.center() - screen.center()).manhattanLength(), 4)
+        << "centre " << shown.center().x() << "," << shown.center().y() << " of " << screen.width()
+        << "x" << screen.height();
 }
