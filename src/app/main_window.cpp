@@ -128,14 +128,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     }
     UpdateCaption();
     trayIcon_ = new TSysTrayObj(this, QStringLiteral("Quillory"), windowIcon()); // owned by us
-    connect(trayIcon_, &TSysTrayObj::Clicked, this, [this] {
-        if (isHidden()) {
-            showNormal();
-            if (CurrentPage()) CurrentPage()->setFocus();
-        }
-        raise();
-        activateWindow();
-    });
+    connect(trayIcon_, &TSysTrayObj::Clicked, this, &TQRM_FrmNotepad::restoreFromTray);
     settingsFileExisted_ = keeper_->LoadSettings();
     SetMinimizeToTray(settings_.MinimizeToTray);
     SetScaleDialogs(settings_.ScaleDialogs);
@@ -388,10 +381,9 @@ void TQRM_FrmNotepad::ProcessParameter(const QString& word) {
 }
 
 void TQRM_FrmNotepad::bringForward() {
+    // A later start brings the window back, from the tray too.
     if (!activated_) return;
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+    restoreFromTray();
 }
 
 void TQRM_FrmNotepad::OpenDocument(const QString& name, bool readOnly, bool newPage) {
@@ -481,8 +473,24 @@ void TQRM_FrmNotepad::AppActivated() {
 }
 
 void TQRM_FrmNotepad::MinimizeBlocked() {
-    // Minimizing to the tray: the window goes, the tray icon brings it back.
-    if (trayIcon_ && trayIcon_->Active()) hide();
+    // Minimizing to the tray: the window goes, the tray icon brings it back. Without a tray
+    // the window minimizes as any other.
+    if (trayIcon_ && trayIcon_->Active() && trayIcon_->Supported()) {
+        trayIcon_->SetVisible(true);
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+void TQRM_FrmNotepad::restoreFromTray() {
+    if (isHidden() || isMinimized()) {
+        showNormal();
+        if (CurrentPage()) CurrentPage()->setFocus();
+    }
+    if (trayIcon_) trayIcon_->SetVisible(false);
+    raise();
+    activateWindow();
 }
 
 void TQRM_FrmNotepad::SetMinimizeToTray(bool value) {

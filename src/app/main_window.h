@@ -148,6 +148,8 @@ private:
     void pageChanged(TFilePage* page);
     void currentPageChanged(TFilePage* page);
     void bringForward();
+    // Shows the window again (from the tray or minimized) and takes the icon away.
+    void restoreFromTray();
     // "Save Window State" is for when positions are not saved at exit anyway.
     void updateSystemMenu();
     bool FormCloseQuery();

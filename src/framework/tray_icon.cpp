@@ -3,6 +3,21 @@
 
 #include <QWidget>
 
+namespace {
+std::optional<bool>& trayOverride() {
+    static std::optional<bool> value;
+    return value;
+}
+} // namespace
+
+bool SystemTrayAvailable() {
+    return trayOverride().value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void SetSystemTrayAvailableForTesting(std::optional<bool> available) {
+    trayOverride() = available;
+}
+
 TSysTrayObj::TSysTrayObj(QWidget* owner, const QString& tip, const QIcon& icon, bool supported)
     : QObject(owner), icon_(new QSystemTrayIcon(icon, this)), FSupported(supported) {
     icon_->setToolTip(tip.left(63));

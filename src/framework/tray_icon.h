@@ -5,7 +5,13 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <optional>
+
 class QWidget;
+
+// Whether the desktop has a system tray; tests may decide it instead (nullopt: ask again).
+bool SystemTrayAvailable();
+void SetSystemTrayAvailableForTesting(std::optional<bool> available);
 
 class TSysTrayObj : public QObject {
     Q_OBJECT
@@ -13,7 +19,7 @@ public:
     // Owned by the owner window. The tip is cut to 63 characters. `supported` tells whether
     // the desktop has a tray (by default: asks it).
     TSysTrayObj(QWidget* owner, const QString& tip, const QIcon& icon,
-                bool supported = QSystemTrayIcon::isSystemTrayAvailable());
+                bool supported = SystemTrayAvailable());
     // Removes the icon.
     ~TSysTrayObj() override;
 

@@ -9,6 +9,7 @@
 #include "app/window_search.h"
 #include "framework/modal.h"
 #include "framework/tab_set.h"
+#include "framework/tray_icon.h"
 #include "support/seams.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -29,6 +31,8 @@
 #include <QTextCursor>
 #include <QTextTable>
 #include <QToolButton>
+#include <QWindowStateChangeEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -581,4 +585,57 @@ TEST(Placement, ThePromptOpensCentredOnTheScreen) {
     EXPECT_LE((shown.center() - screen.center()).manhattanLength(), 4)
         << "centre " << shown.center().x() << "," << shown.center().y() << " of " << screen.width()
         << "x" << screen.height();
+}
+
+namespace {
+// The window system's minimize, as the user's click on the title bar's button sends it.
+void UserMinimizes(QWidget* w) {
+    const Qt::WindowStates old = w->windowState();
+    w->setWindowState(old | Qt::WindowMinimized);
+    QWindowStateChangeEvent event(old);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    // Delivered as the window system does (sending would make it the program's own).
+    static_cast<QObject*>(w)->event(&event);
+    QApplication::processEvents();
+}
+
+class ScopedTray {
+public:
+    explicit ScopedTray(bool available) { SetSystemTrayAvailableForTesting(available); }
+    ~ScopedTray() { SetSystemTrayAvailableForTesting(std::nullopt); }
+};
+} // namespace
+
+TEST(Tray, MinimizingShowsTheIconAClickOrALaterStartBringsTheWindowBack) {
+    ScopedTray tray(true);
+    auto w = MakeWindow();
+    w->SetMinimizeToTray(true);
+    auto* icon = w->findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->isVisible());
+
+    UserMinimizes(w.get());
+    EXPECT_FALSE(w->isVisible()) << "the window went to the tray";
+    EXPECT_TRUE(icon->isVisible()) << "and its icon is there";
+    Q_EMIT icon->activated(QSystemTrayIcon::Trigger); // a click on the icon
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_FALSE(icon->isVisible());
+
+    UserMinimizes(w.get());
+    ASSERT_FALSE(w->isVisible());
+    w->ProcessParameter(QString()); // what a second start hands over
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible()) << "a second start brings the window back";
+    EXPECT_FALSE(icon->isVisible());
+}
+
+TEST(Tray, WithoutATrayTheWindowMinimizesNormally) {
+    ScopedTray tray(false);
+    auto w = MakeWindow();
+    w->SetMinimizeToTray(true);
+    UserMinimizes(w.get());
+    EXPECT_TRUE(w->isMinimized());
+    EXPECT_TRUE(w->isVisible()) << "not hidden where no icon could bring it back";
 }
