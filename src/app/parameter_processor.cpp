@@ -93,8 +93,9 @@ void TParameterProcessor::ProcessParameter(QString word) {
         return;
     }
     bool hasDot = word.contains(QLatin1Char('.'));
-    // Names without an extension are common here: an existing file is complete as it stands.
-    if (!hasDot && PendingParameter.isEmpty() && QFileInfo(word).isFile()) hasDot = true;
+    // Names without an extension are common here: an existing name is complete as it stands
+    // (a folder, fifo or device too: it is reported as such, not taken for "<name>.txt").
+    if (!hasDot && PendingParameter.isEmpty() && QFileInfo::exists(word)) hasDot = true;
     if (flush && !hasDot) {
         word += QLatin1Char('.') +
                 (hooks_.defaultExtension ? hooks_.defaultExtension() : QStringLiteral("txt"));
@@ -114,7 +115,7 @@ void TParameterProcessor::ProcessParameter(QString word) {
                                       : QDir::currentPath() + QLatin1Char('/') + word;
     } else {
         const QFileInfo info(word);
-        if (info.isFile()) word = QDir::cleanPath(info.absoluteFilePath());
+        if (info.exists()) word = QDir::cleanPath(info.absoluteFilePath());
     }
     if (hooks_.openDocument) hooks_.openDocument(word, ReadOnlySwitch, true);
 }
