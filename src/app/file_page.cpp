@@ -76,6 +76,7 @@ bool TFilePage::LoadPage(const QString& name) {
         SetUpdating(true);
         try {
             FileDate = FileAge(name);
+            LoadedFile = FileIdentityOf(name);
             const int result = readFile(name);
             Incomplete = result == 2;
             loaded = true;
@@ -120,7 +121,9 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
     if (context_ && context_->Settings && context_->Settings->MakeBackups) MakeBackup(target);
     const bool wasModified = Modified();
     QString error;
-    if (!WriteFileSafely(target, bytes, &error)) {
+    TSafeWriteOptions options;
+    if (target == FileName) options.Loaded = LoadedFile;
+    if (!WriteFileSafely(target, bytes, &error, options)) {
         ShowError(QStringLiteral("Error: ") + error);
         return false;
     }
@@ -130,6 +133,7 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
         UntitledNumber = 0;
         FileName = target;
         FileDate = FileAge(target);
+        LoadedFile = FileIdentityOf(target);
     }
     return true;
 }
@@ -145,6 +149,7 @@ void TFilePage::ResetPage() {
     SetLoading(true);
     SetUpdating(true);
     FileName.clear();
+    LoadedFile = {};
     const bool ro = ReadOnly();
     SetReadOnly(false);
     SetText(QString());

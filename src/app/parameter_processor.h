@@ -6,7 +6,9 @@
 
 #include <functional>
 
-// The settings file chosen by the first "/INI=" word, else the program file with ".INI".
+// The settings file chosen by the first "/INI=" word, else the program file with ".INI". Where
+// no file of that name exists but one differing only in the extension's case does ("t.ini"),
+// that one is used.
 QString SettingsFileNameFromArgs(const QStringList& words, const QString& programFile);
 
 class TParameterProcessor {

@@ -99,6 +99,12 @@ QProcessEnvironment ProgramRunner::Environment() const {
     env.insert(QStringLiteral("TMPDIR"), home_.path() + QStringLiteral("/tmp"));
     env.remove(QStringLiteral("QUILLORY_TEST"));
     env.remove(QStringLiteral("SESSION_MANAGER"));
+    for (const auto& [name, value] : envOverrides_) {
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     return env;
 }
 
