@@ -2,12 +2,13 @@
 // up (at once, or 2000 ms later on a first run).
 #pragma once
 
+#include "dialogs/about_box.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 class QTimer;
-class TfrmAbout;
 
 // The splash is shown unless the first command-line word, upper-cased, is "-NS".
 bool SplashWanted(const QStringList& words);
