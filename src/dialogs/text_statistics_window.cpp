@@ -183,17 +183,20 @@ void TfrmTextStatistics::count() {
         return;
     }
     TWaitCursor hourglass;
-    QString whole = editor_->Text();
+    TTextCounts counts;
     if (selectionFlag_) {
+        const QString whole = editor_->Text();
         qsizetype start = editor_->SelStart();
         qsizetype length = editor_->SelLength();
         WidenToWords(whole, start, length);
         editor_->SetSel(int(start), int(length));
         text_ = whole.mid(start, length);
+        counts = CountText(text_);
     } else {
-        text_ = std::move(whole);
+        // The whole document is counted where the editor holds it; the word list reads the
+        // text out only when asked for.
+        counts = CountTextUtf8(editor_->Utf8Text());
     }
-    const TTextCounts counts = CountText(text_);
     edtCharacters->SetText(QString::number(counts.Characters));
     edtWords->SetText(QString::number(counts.Words));
     edtOtherWords->SetText(QString::number(counts.Others));
@@ -215,6 +218,7 @@ void TfrmTextStatistics::btnMoreClick() {
 
 void TfrmTextStatistics::fillWordList() {
     TWaitCursor hourglass;
+    if (!selectionFlag_) text_ = editor_->Text();
     TWordTable table;
     const qsizetype length = text_.size();
     if (length > CountingProgressThreshold) {

@@ -145,6 +145,92 @@ TTextCounts CountText(QStringView text) {
     return counts;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence starting at p[0] (lead byte 0xC2 and up) and its length;
+// length 0 when the bytes are no valid sequence.
+char32_t DecodeUtf8(const unsigned char* p, qsizetype left, int& length) {
+    const unsigned char c = p[0];
+    int need;
+    char32_t code;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        code = c & 0x07;
+    } else {
+        length = 0;
+        return 0;
+    }
+    if (left <= need) {
+        length = 0;
+        return 0;
+    }
+    for (int k = 1; k <= need; ++k) {
+        if ((p[k] & 0xC0) != 0x80) {
+            length = 0;
+            return 0;
+        }
+        code = (code << 6) | (p[k] & 0x3F);
+    }
+    // Overlong forms, surrogates and codes past U+10FFFF are no valid sequences.
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kMin[need] || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+        length = 0;
+        return 0;
+    }
+    length = need + 1;
+    return code;
+}
+
+} // namespace
+
+TTextCounts CountTextUtf8(QByteArrayView text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype n = text.size();
+    qint64 uncounted = 0;
+    qint64 extraBytes = 0; // bytes after the first of a sequence: no characters of their own
+    qint64 tokens = 0;
+    qint64 mixedTokens = 0;
+    unsigned inToken = 0;
+    unsigned mixed = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        unsigned bits;
+        if (c < 128) {
+            bits = kBits[c];
+        } else {
+            int length = 0;
+            const char32_t code = DecodeUtf8(p + i, n - i, length);
+            if (length > 0) {
+                i += length - 1;
+                extraBytes += length - 1;
+                bits = IsLetterLike(code) ? kToken : kToken | kMixes;
+            } else {
+                bits = kToken | kMixes;
+            }
+        }
+        const unsigned token = bits & kToken;
+        const unsigned ends = inToken & (token ^ 1u);
+        tokens += ends;
+        mixedTokens += ends & mixed;
+        mixed = (mixed | (bits >> 1)) & token;
+        inToken = token;
+        uncounted += bits >> 2;
+    }
+    tokens += inToken;
+    mixedTokens += inToken & mixed;
+    TTextCounts counts;
+    counts.Characters = n - uncounted - extraBytes;
+    counts.Others = mixedTokens;
+    counts.Words = tokens - mixedTokens;
+    return counts;
+}
+
 void WidenToWords(QStringView text, qsizetype& start, qsizetype& length) {
     const qsizetype n = text.size();
     start = std::clamp<qsizetype>(start, 0, n);

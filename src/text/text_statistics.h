@@ -1,6 +1,7 @@
 // Counting the characters, words and other items of a text, and the table of its different words.
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QLocale>
 #include <QString>
@@ -24,6 +25,9 @@ struct TTextCounts {
 // Counts a text. A surrogate pair is one character; a token is mixed (an other item) as soon as
 // one of its characters is neither a letter, nor a combining mark, nor the hyphen.
 TTextCounts CountText(QStringView text);
+// The same over UTF-8 text (as the editor holds it), with the same result as over its UTF-16
+// form; a byte that starts no valid sequence counts as one character that mixes its token.
+TTextCounts CountTextUtf8(QByteArrayView text);
 
 // Widens a selection to whole words, the hyphen also ending a word here: a start inside a word
 // goes back to the word's first character, an end inside a word forward past its last one.

@@ -45,6 +45,9 @@ TEST_P(CountCases, CountsAsTheRowSays) {
     EXPECT_EQ(counts.Characters, r.characters) << "characters";
     EXPECT_EQ(counts.Words, r.words) << "words";
     EXPECT_EQ(counts.Others, r.others) << "others";
+    // Over UTF-8, as the editor holds the text (a lone surrogate has no UTF-8 form).
+    const QByteArray utf8 = Q(r.text).toUtf8();
+    EXPECT_EQ(CountTextUtf8(utf8), CountText(QString::fromUtf8(utf8))) << "over UTF-8";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,6 +90,23 @@ TEST(CountText, LongTokenIsOneWord) {
     EXPECT_EQ(CountText(token), (TTextCounts{120, 1, 0}));
     EXPECT_EQ(CountText(token + QStringLiteral(" ") + token + QStringLiteral("9")),
               (TTextCounts{242, 1, 1}));
+}
+
+TEST(CountText, InvalidUtf8BytesAreOneMixingCharacterEach) {
+    struct Row {
+        const char* label;
+        QByteArray bytes;
+        TTextCounts counts;
+    } rows[] = {
+        {"a stray continuation byte", "ab\x80 cd", {6, 1, 1}},
+        {"a lead byte at the end", "word \xC3", {6, 1, 1}},
+        {"an overlong form", "\xC0\xAF ok", {5, 1, 1}},
+        {"an encoded surrogate", "\xED\xA0\x80", {3, 0, 1}},
+        {"a valid two-byte letter", "\xC3\xA9t\xC3\xA9", {3, 1, 0}},
+        {"a valid four-byte letter", "\xF0\x9D\x90\x80", {1, 1, 0}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(CountTextUtf8(r.bytes), r.counts) << r.label;
 }
 
 TEST(CountText, SeparatorClassesMatchTheCharacterTable) {
@@ -139,6 +159,8 @@ TEST(CountText, AgreesWithTheRuleOnRandomTexts) {
             text += piece[0] == 0 ? QString(QChar(0)) : QString::fromUtf16(piece);
         }
         ASSERT_EQ(CountText(text), CountByRule(text)) << text.toStdString();
+        const QByteArray utf8 = text.toUtf8();
+        ASSERT_EQ(CountTextUtf8(utf8), CountByRule(QString::fromUtf8(utf8))) << utf8.toStdString();
     }
 }
 
