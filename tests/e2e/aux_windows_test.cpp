@@ -31,7 +31,8 @@ TEST_F(AuxWindows, StatisticsOfAFileShowItsCountsAndWordList) {
     EXPECT_EQ(runner.ClipboardText(), "3rd\t1\ncat\t1\ndog\t1\nthe\t2\nwell-known\t1\nx2\t1\n\n"
                                       "Different words counted: 6");
     runner.Keys(stats, {"Escape"});
-    EXPECT_TRUE(ProgramRunner::WaitFor([&] { return runner.WindowTitles().size() == 1; }, 10000));
+    EXPECT_TRUE(ProgramRunner::WaitFor(
+        [&] { return runner.WaitForWindowId("Text Statistics", 1).isEmpty(); }, 10000));
     runner.Keys(window, {"alt+f", "x"});
     ASSERT_TRUE(ProgramRunner::WaitForExit(program));
     EXPECT_EQ(runner.Boxes(), QStringList{});
@@ -71,4 +72,17 @@ TEST_F(AuxWindows, SelectorBrowsesTheDocumentsWithTheArrowKeysAndDeleteClosesOne
     EXPECT_EQ(runner.Boxes(), QStringList{});
     // The selector was closed before the exit.
     EXPECT_EQ(ReadProfile(runner.SettingsFile()).ReadString("Options", "ShowSelector", ""), "0");
+}
+
+TEST_F(AuxWindows, FirstRunSplashStaysAWhileAfterTheMainWindowThenCloses) {
+    // No settings file: a first run. The splash is up before the main window is built.
+    QProcess& program = runner.Start({});
+    EXPECT_FALSE(runner.WaitForWindowId("About").isEmpty());
+    const QString window = runner.WaitForMainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    // Closed 2000 ms after the main window was shown.
+    EXPECT_TRUE(ProgramRunner::WaitFor([&] { return runner.WaitForWindowId("About", 1).isEmpty(); },
+                                       30000));
+    runner.Keys(window, {"alt+f", "x"});
+    ASSERT_TRUE(ProgramRunner::WaitForExit(program));
 }

@@ -5,6 +5,7 @@
 #include "app/main_commands.h"
 #include "app/main_window.h"
 #include "app/page_tabs.h"
+#include "app/window_selector.h"
 #include "dialogs/about_box.h"
 #include "dialogs/page_selector.h"
 #include "dialogs/ruler.h"
@@ -276,4 +277,22 @@ TEST_F(AuxWindowsTest, ShiftF1OpensTheAboutBox) {
     title.clear();
     EXPECT_TRUE(w->Commands().Run(QStringLiteral("About2"))); // the status bar's menu
     EXPECT_EQ(title, QStringLiteral("About"));
+}
+
+TEST_F(AuxWindowsTest, SelectorGoesIntoTheTrayWithTheWindowAndComesBack) {
+    auto w = MakeWindow();
+    TWindowSelector selector(*w);
+    selector.HideForTray();
+    EXPECT_EQ(selector.Selector(), nullptr) << "nothing to hide without a selector";
+    selector.Show();
+    ASSERT_NE(selector.Selector(), nullptr);
+    selector.HideForTray();
+    EXPECT_FALSE(selector.Selector()->isVisible());
+    selector.ShowAfterTray();
+    EXPECT_TRUE(selector.Selector()->isVisible());
+    // A selector the user had closed is not brought back.
+    selector.Selector()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    selector.ShowAfterTray();
+    EXPECT_EQ(selector.Selector(), nullptr);
 }
