@@ -1,6 +1,7 @@
 // Main window: layout, page events, caption and status line, drops, close query.
 #include "app/main_window.h"
 
+#include "app/aux_windows.h"
 #include "app/command_rules.h"
 #include "app/document_commands.h"
 #include "app/file_operations.h"
@@ -13,6 +14,7 @@
 #include "app/text_commands.h"
 #include "app/window_search.h"
 #include "dialogs/prompt_dialogs.h"
+#include "dialogs/ruler.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "framework/redraw.h"
@@ -88,6 +90,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                   [this] { return CommandState(); });
     commands_->OnMenuOpening = [this](QMenu* menu) { menuOpening(menu); };
     registerHandlers();
+    aux_ = new TAuxWindows(*this, ruler_, options.splash); // owned by the window
     const bool htmlHelp = QFileInfo::exists(ProgramDir() + QStringLiteral("/html.hlp"));
     commands_->Action(QStringLiteral("HTMLHelp1"))->setVisible(htmlHelp);
     commands_->Action(QStringLiteral("HTMLHelpSeparator"))->setVisible(htmlHelp);
@@ -130,12 +133,14 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     connect(trayIcon_, &TSysTrayObj::Clicked, this, [this] {
         if (isHidden()) {
             showNormal();
+            aux_->Selector().ShowAfterTray();
             if (CurrentPage()) CurrentPage()->setFocus();
         }
         raise();
         activateWindow();
     });
     settingsFileExisted_ = keeper_->LoadSettings();
+    aux_->ApplySettings();
     SetMinimizeToTray(settings_.MinimizeToTray);
     SetScaleDialogs(settings_.ScaleDialogs);
 
@@ -185,6 +190,8 @@ void TQRM_FrmNotepad::buildLayout() {
     auto* desk = new QVBoxLayout(pnlDesktop_);
     desk->setContentsMargins(0, 0, 0, 0);
     desk->setSpacing(0);
+    ruler_ = new TRuler(pnlDesktop_); // Ruler1, above the documents
+    desk->addWidget(ruler_);
     pageStack_ = new QStackedWidget(pnlDesktop_);
     desk->addWidget(pageStack_);
     column->addWidget(pnlDesktop_, 1);
@@ -291,7 +298,9 @@ void TQRM_FrmNotepad::UpdateCaretPosition() {
 void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {
     if (activated_) {
         // A search over documents keeps the focus in its dialog.
-        if (page->isVisible() && !(search_ && search_->SearchRunning())) page->setFocus();
+        if (page->isVisible() && !(search_ && search_->SearchRunning()) &&
+            !aux_->Selector().KeepsFocus())
+            page->setFocus();
         UpdateButtons();
     }
     UpdateCaretPosition();
@@ -325,6 +334,7 @@ void TQRM_FrmNotepad::SelectPage(int index) {
 }
 void TQRM_FrmNotepad::UpdateTabCaption(int index) {
     pages_->UpdateTabCaption(index);
+    if (activated_) aux_->PagesChanged(); // a page saved under a new name
 }
 
 void TQRM_FrmNotepad::UpdateCaption() {
@@ -352,6 +362,7 @@ void TQRM_FrmNotepad::UpdateStatusHint() {
 
 void TQRM_FrmNotepad::UpdateButtons() {
     if (TFilePage* page = CurrentPage()) modifiedShown_ = page->Modified();
+    if (activated_) aux_->PagesChanged();
 }
 
 void TQRM_FrmNotepad::ProcessParameter(const QString& word) {
@@ -422,6 +433,7 @@ void TQRM_FrmNotepad::FirstActivate() {
     }
     if (TFilePage* page = CurrentPage()) page->setFocus();
     UpdateButtons();
+    aux_->MainWindowShown(settingsFileExisted_);
     if (settings_.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
     // The activation that showed the window came before it counted as shown: a file changed
     // while it was loading is asked about now.
@@ -436,7 +448,10 @@ void TQRM_FrmNotepad::AppActivated() {
 
 void TQRM_FrmNotepad::MinimizeBlocked() {
     // Minimizing to the tray: the window goes, the tray icon brings it back.
-    if (trayIcon_ && trayIcon_->Active()) hide();
+    if (trayIcon_ && trayIcon_->Active()) {
+        aux_->Selector().HideForTray();
+        hide();
+    }
 }
 
 void TQRM_FrmNotepad::SetMinimizeToTray(bool value) {
@@ -472,6 +487,7 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         // Window placement goes into the settings file before it is written.
         SetPlacementWritable(keeper_->SettingsWritable());
         if (settings_.AutoSavePos) SavePlacement();
+        aux_->StoreSettings(settings_.AutoSavePos);
         keeper_->SaveAtExit();
         tabPages_->SetDestroyObjects(false);
         try {
@@ -516,6 +532,7 @@ void TQRM_FrmNotepad::SetDefaultFont(const QFont& font) {
     pnlDesktop_->setFont(font);
     for (int i = 0; i < pages_->Count(); ++i)
         if (TFilePage* page = pages_->Page(i); page && page->UseDefaultFont) page->setFont(font);
+    if (activated_) aux_->PagesChanged(); // the ruler follows the font
 }
 
 void TQRM_FrmNotepad::closeEvent(QCloseEvent* event) {

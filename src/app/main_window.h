@@ -28,6 +28,9 @@ class TSysTrayObj;
 class TWindowSearch;
 class TMainCommands;
 class TSettingsKeeper;
+class TAuxWindows;
+class TRuler;
+class TSplash;
 class TPageTabs;
 struct TCommandState;
 
@@ -35,6 +38,8 @@ struct TStartupOptions {
     QString settingsFileName;
     QStringList words;
     bool multipleCopies = false;
+    // The splash shown while the window is built (null: none); it closes once the window is up.
+    TSplash* splash = nullptr;
 };
 
 class TQRM_FrmNotepad : public TProForm<QMainWindow>, public TWindowHost {
@@ -167,6 +172,8 @@ private:
     std::unique_ptr<TDocumentCommands> documents_;
     std::unique_ptr<TWindowSearch> search_;
     THelpViewer* helpViewer_ = nullptr;
+    TRuler* ruler_ = nullptr;
+    TAuxWindows* aux_ = nullptr;
     TSysTrayObj* trayIcon_ = nullptr;
     THandOverServer* handOver_ = nullptr;
     bool activated_ = false;

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/main_window.h"
+#include "dialogs/splash.h"
 #include "framework/message_boxes.h"
 #include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
@@ -118,6 +119,12 @@ int RunQuillory(int argc, char** argv) {
         icon.addFile(QStringLiteral(":/icons/quillory-%1.png").arg(size));
     QApplication::setWindowIcon(icon);
     options.settingsFileName = SettingsFileNameFromArgs(words, ProgramFile());
+    // Declared before the window, so it outlives it.
+    TSplash splash;
+    if (SplashWanted(words)) {
+        splash.Show();
+        options.splash = &splash;
+    }
 
     std::unique_ptr<TQRM_FrmNotepad> window;
     try {

@@ -552,6 +552,14 @@ QString TPliRichEdit::Text() const {
     return QString::fromUtf8(p, length);
 }
 
+QByteArrayView TPliRichEdit::Utf8Text() const {
+    const qsizetype length = Sci(SB::SCI_GETLENGTH);
+    if (length == 0) return QByteArrayView();
+    const char* p =
+        reinterpret_cast<const char*>(view_->SendScintillaPtrResult(SB::SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(p, length);
+}
+
 int TPliRichEdit::TextLength() const {
     SettleEdit();
     return int(std::min<qsizetype>(index_.Units(), INT_MAX));

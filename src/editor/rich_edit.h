@@ -45,6 +45,9 @@ public:
 
     // --- Text ---
     QString Text() const;
+    // The text as the editor holds it (UTF-8, CR LF breaks), without a copy; valid until the
+    // next change. For read-only passes over a whole large document (counting).
+    QByteArrayView Utf8Text() const;
     // Replaces the whole text: one undoable step, or, while Loading, a fresh document without
     // undo (the fast path for loading). The text should use CR LF breaks.
     void SetText(const QString& text);

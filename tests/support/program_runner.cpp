@@ -174,6 +174,25 @@ QString ProgramRunner::probe(const QStringList& args, int timeoutMs) const {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QString ProgramRunner::ClipboardText() const {
+    return probe({QStringLiteral("clipboard")});
+}
+
+QString ProgramRunner::WaitForWindowId(const QString& titlePrefix, int timeoutMs) const {
+    QString found;
+    WaitFor(
+        [&] {
+            for (const QString& id : windowsOfProgram())
+                if (XDoTool({QStringLiteral("getwindowname"), id}).startsWith(titlePrefix)) {
+                    found = id;
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
 QStringList ProgramRunner::windowsOfProgram() const {
     return XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                     QStringLiteral("--class"), QStringLiteral("quillory")})

@@ -99,6 +99,11 @@ public:
     int RunningCount() const;
     // Polls until `done` holds or the time is up (handling events meanwhile); the last value.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+    // The text on the display's clipboard (what the program copied).
+    QString ClipboardText() const;
+    // The X id of a window of the program whose title starts with the prefix, once it is shown;
+    // empty after the time-out.
+    QString WaitForWindowId(const QString& titlePrefix, int timeoutMs = 30000) const;
     // A PNG of the whole display, for looking at a failure.
     void Screenshot(const QString& png) const;
 
