@@ -2,7 +2,9 @@
 #include "favorites/favor_vcl.h"
 
 #include "favorites/favorite_file.h"
+#include "favorites/favorites_window.h"
 #include "framework/message_boxes.h"
+#include "framework/modal.h"
 
 #include <QFileInfo>
 
@@ -27,4 +29,21 @@ bool TFavorVcl::SaveList() {
     if (WriteFavoriteFile(ListPath(FileName), Entries, &error)) return true;
     ShowError(QStringLiteral("Error: ") + error);
     return false;
+}
+
+bool TFavorVcl::Execute(QWidget* parent) {
+    TfrmFavorites window(parent, MultiSelect);
+    window.HelpContext = HelpContext;
+    window.DefExt = DefExt;
+    window.DefPath = DefPath;
+    window.Filter = Filter;
+    window.ShowHelp = ShowHelp;
+    window.SetListsDir(ListsDir);
+    window.SelectListByName(FileName);
+    Chosen.clear();
+    RunModal(window);
+    Chosen = window.Chosen();
+    FileName = window.CurrentName();
+    Entries = window.Entries();
+    return !Chosen.isEmpty();
 }

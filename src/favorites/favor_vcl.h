@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 class TFavorVcl {
@@ -22,6 +24,8 @@ public:
     int HelpContext = 0;
     // Where the list files are: the folder of the settings file in use.
     QString ListsDir;
+    // Shows a help topic of the window (0: the contents).
+    std::function<void(int)> ShowHelp;
 
     // The current list's entries, kept in step with its file.
     QStringList Entries;

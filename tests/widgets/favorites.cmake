@@ -1,0 +1,4 @@
+# Widget tests of the Favorite Files window and the component that runs it.
+quillory_add_test(widgets_favorites LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/favorites_window_test.cpp
+    LIBS quillory_favorites)
