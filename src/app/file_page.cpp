@@ -235,9 +235,12 @@ void TFilePage::InsertText(const QString& text) {
 }
 
 QString TFilePage::TempCopyName(const QString& defaultExtension) {
-    if (!Modified()) return DisplayName();
-    QString dir = ExtractDir(DisplayName());
+    // A saved document is shown from its own file; an untitled one always needs a copy.
+    if (!Modified() && !FileName.isEmpty()) return FileName;
+    QString dir = ExtractDir(FileName);
     if (dir.isEmpty()) dir = QDir::currentPath();
+    // Beside the document, so its relative links work; else where the user may write.
+    if (DriveNotWritable(dir)) dir = QDir::tempPath();
     QString ext = FileName.isEmpty() ? defaultExtension : ExtNoDot(FileName);
     if (ext.isEmpty())
         ext =
@@ -246,7 +249,8 @@ QString TFilePage::TempCopyName(const QString& defaultExtension) {
     int counter = 0;
     UniqueFileName(dir, QStringLiteral("qrm~%d.") + ext, 4, name, counter);
     QByteArray bytes;
-    EncodeText(Text(), TTextEncoding::Utf8, bytes);
+    // The document's own encoding, as the file would be saved; UTF-8 when that cannot hold it.
+    if (!EncodeText(Text(), Encoding, bytes)) EncodeText(Text(), TTextEncoding::Utf8, bytes);
     QString error;
     if (!WriteFileSafely(name, bytes, &error)) {
         ShowError(QStringLiteral("Error: ") + error);

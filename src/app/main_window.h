@@ -26,6 +26,8 @@ class TFileOperations;
 class THelpViewer;
 class TSysTrayObj;
 class TWindowSearch;
+class TFavoritesFeature;
+class TBrowserFeature;
 class TMainCommands;
 class TSettingsKeeper;
 class TPageTabs;
@@ -164,6 +166,8 @@ private:
     std::unique_ptr<TSettingsKeeper> keeper_;
     std::unique_ptr<TDocumentCommands> documents_;
     std::unique_ptr<TWindowSearch> search_;
+    std::unique_ptr<TFavoritesFeature> favorites_;
+    std::unique_ptr<TBrowserFeature> browser_;
     THelpViewer* helpViewer_ = nullptr;
     TSysTrayObj* trayIcon_ = nullptr;
     THandOverServer* handOver_ = nullptr;

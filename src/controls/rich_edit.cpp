@@ -1177,6 +1177,7 @@ void TPliRichEdit::mouseMoveEvent(QMouseEvent* event) {
 void TPliRichEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     QsciScintilla::mouseDoubleClickEvent(event);
     CompleteChange();
+    emit OnDoubleClick(this, event->modifiers());
 }
 
 void TPliRichEdit::dropEvent(QDropEvent* event) {

@@ -177,6 +177,8 @@ Q_SIGNALS:
     void OnCursorMove(TPliRichEdit* sender);
     void OnChange(TPliRichEdit* sender);
     void OverwriteModeChanged(TPliRichEdit* sender);
+    // A double-click, after the editor selected the word under it; with the keys held then.
+    void OnDoubleClick(TPliRichEdit* sender, Qt::KeyboardModifiers modifiers);
 
 protected:
     virtual void DoEdited();
