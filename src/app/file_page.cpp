@@ -248,9 +248,14 @@ QString TFilePage::TempCopyName(const QString& defaultExtension) {
     QString name;
     int counter = 0;
     UniqueFileName(dir, QStringLiteral("qrm~%d.") + ext, 4, name, counter);
+    // The bytes a save would write (encoding, OEM mode, line ends); UTF-8 when the encoding
+    // cannot hold the text.
+    QString text = Text();
+    const TTextEncoding encoding = AsciiText ? TTextEncoding::Windows1252 : Encoding;
+    if (AsciiText) text = AnsiToOem(text);
+    if (UnixFormat == 1) text.remove(QLatin1Char('\r'));
     QByteArray bytes;
-    // The document's own encoding, as the file would be saved; UTF-8 when that cannot hold it.
-    if (!EncodeText(Text(), Encoding, bytes)) EncodeText(Text(), TTextEncoding::Utf8, bytes);
+    if (!EncodeText(text, encoding, bytes)) EncodeText(text, TTextEncoding::Utf8, bytes);
     QString error;
     if (!WriteFileSafely(name, bytes, &error)) {
         ShowError(QStringLiteral("Error: ") + error);
