@@ -25,6 +25,8 @@ QStringList ParseFavoriteList(const QByteArray& bytes) {
 
 QByteArray FormatFavoriteList(const QStringList& entries) {
     QByteArray bytes;
+    // A first entry that starts with a byte order mark keeps it behind one the reader drops.
+    if (!entries.isEmpty() && entries.first().startsWith(QChar(0xFEFF))) bytes += kUtf8Bom;
     for (const QString& entry : entries) {
         bytes += entry.toUtf8();
         bytes += "\r\n";

@@ -7,7 +7,8 @@
 // without a line end counts; empty lines are entries like any other except one left by a final
 // line end. Writing ends every entry with CR LF. The text is UTF-8 when its bytes are valid
 // UTF-8 (a byte order mark is skipped), else Windows-1252; it is written as UTF-8, so an entry
-// of any letters survives a round trip.
+// of any letters survives a round trip (a first entry that itself starts with U+FEFF is written
+// behind a byte order mark, which the reader drops).
 #pragma once
 
 #include <QByteArray>

@@ -90,6 +90,13 @@ TEST(FavoriteFile, LineEndsInsideEntriesComeBackAsSeparateEntries) {
     EXPECT_EQ(written.count('\r'), written.count("\r\n"));
 }
 
+TEST(FavoriteFile, AnEntryStartingWithAByteOrderMarkSurvives) {
+    // Two marks: the first is the file's, the second belongs to the entry.
+    const QStringList entries = ParseFavoriteList("\xEF\xBB\xBF\xEF\xBB\xBFx\r\n");
+    ASSERT_EQ(entries, QStringList{QChar(0xFEFF) + QString("x")});
+    EXPECT_EQ(ParseFavoriteList(FormatFavoriteList(entries)), entries);
+}
+
 TEST(FavoriteFile, AHundredThousandEntriesRoundTrip) {
     QStringList entries;
     for (int i = 0; i < 100000; ++i)
