@@ -664,6 +664,13 @@ int TPliRichEdit::LineCount() const {
     return int(Sci(SCI_VISIBLEFROMDOCLINE, lines - 1) + Sci(SCI_WRAPCOUNT, lines - 1));
 }
 
+QPoint TPliRichEdit::PointFromChar(int offset) const {
+    const qsizetype pos = PositionOfOffset(std::max(0, offset));
+    const int x = int(Sci(SCI_POINTXFROMPOSITION, 0, pos));
+    const int y = int(Sci(SCI_POINTYFROMPOSITION, 0, pos));
+    return {x, y + int(Sci(SCI_TEXTHEIGHT, 0)) / 2};
+}
+
 int TPliRichEdit::LineFromChar(int offset) const {
     const qsizetype pos = PositionOfOffset(std::max(0, offset));
     if (!wordWrap_) return int(Sci(SCI_LINEFROMPOSITION, pos));

@@ -82,6 +82,9 @@ public:
     int CaretLine() const;
     void GetCaretPos(int& line, int& column) const;
     void SetCaretPos(int line, int column);
+    // Where the character at the offset is drawn, in viewport coordinates (its left edge, the
+    // middle of its line).
+    QPoint PointFromChar(int offset) const;
 
     // --- Overwrite mode and keys ---
     bool OverwriteMode() const { return overwriteMode_; }
