@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QValidator>
 
 #include <algorithm>
@@ -529,10 +530,16 @@ void TfrmFavorites::btnAddClick() {
     const TFileDialogResult result = RunFileDialog(request);
     SuspendTopMost(false);
     if (!result.accepted) return;
+    // Looked up in a set: adding thousands of files to a long list stays quick.
+    QSet<QString> listed;
+    for (int i = 0; i < lbxFiles->count(); ++i)
+        listed.insert(lbxFiles->item(i)->text().toCaseFolded());
     bool added = false;
     ++updating_;
     for (const QString& file : result.files) {
-        if (lbxFiles->IndexOfText(file) >= 0) continue;
+        const QString key = file.toCaseFolded();
+        if (listed.contains(key)) continue;
+        listed.insert(key);
         lbxFiles->addItem(file);
         added = true;
     }

@@ -265,7 +265,9 @@ TEST(BrowserInMainWindow, CtrlDoubleClickOpensTheAddressUnderTheMouse) {
                        "\r\n");
     auto w = home.Window();
     TFilePage* page = w->CurrentPage();
-    page->InsertText("www.example.org/page\r\nWrite to ann@example.org!\r\nor a@b now");
+    const QString longAddress = "https://x.org/" + QString(10000, QChar('q'));
+    page->InsertText("www.example.org/page\r\nWrite to ann@example.org!\r\nor a@b now\r\n" +
+                     longAddress);
     QStringList prompts;
     ScopedModal modal([&](QDialog& d) {
         prompts << static_cast<TfrmAskCombo&>(d).edUserInput->Text();
@@ -290,4 +292,7 @@ TEST(BrowserInMainWindow, CtrlDoubleClickOpensTheAddressUnderTheMouse) {
     doubleClick(3, 6, Qt::ControlModifier);
     EXPECT_EQ(prompts, QStringList{"mailto:a@b"});
     EXPECT_FALSE(QFileInfo::exists(home.Path("args")));
+    // An address of ten thousand characters arrives whole.
+    doubleClick(4, 3, Qt::ControlModifier);
+    EXPECT_EQ(home.WaitForArgs(), longAddress + "\n");
 }

@@ -361,6 +361,15 @@ TEST(FavoritesWindow, AddAppendsNewFilesOnly) {
     dialogs.Answer({true, {"/h/new.txt"}, 1, false});
     QTest::mouseClick(f.window->btnAdd, Qt::LeftButton);
     EXPECT_EQ(f.window->Entries(), (QStringList{"/h/x.txt", "/h/new.txt"}));
+
+    // Thousands at once, each once.
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << QStringLiteral("/h/many/%1.txt").arg(i % 4000);
+    dialogs.Answer({true, many, 1, false});
+    QTest::mouseClick(f.window->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(f.window->lbxFiles->count(), 2 + 4000);
+    EXPECT_EQ(f.window->lbxFiles->item(4001)->text(), "/h/many/3999.txt");
 }
 
 TEST(FavoritesWindow, ChoosingAnotherListSavesTheModifiedOne) {
