@@ -83,6 +83,11 @@ void TBrowserLink::OpenAddress(const QString& address) {
 }
 
 void TBrowserLink::startBrowser(const QString& address) {
+    // A word starting with "-" would reach the browser as one of its options, not a page.
+    if (address.startsWith(QLatin1Char('-'))) {
+        ShowError(QStringLiteral("Error: \"") + address + QStringLiteral("\" is not an address!"));
+        return;
+    }
     QStringList words = BrowserCommandLine(path_, address);
     bool started = false;
     if (!words.isEmpty()) {

@@ -367,6 +367,17 @@ TEST(BrowserStart, ARealProgramGetsTheAddressAsItsOnlyArgument) {
     EXPECT_EQ(name, script + " --flag");
 }
 
+TEST(BrowserStart, AWordStartingWithADashIsNoAddressAndNeverAnOption) {
+    ScopedMessageBoxes boxes;
+    LinkFixture f;
+    f.useReg = false;
+    f.link.SetBrowserName("/usr/bin/browser");
+    f.link.OpenAddress("--headless");
+    EXPECT_TRUE(f.started.empty());
+    EXPECT_EQ(boxes.Texts(), QStringList{"Error: \"--headless\" is not an address!"});
+    EXPECT_EQ(f.link.BrowserName(), "/usr/bin/browser"); // the browser is not forgotten
+}
+
 TEST(ViewFileInBrowser, AMissingFileIsReportedAndAFileGoesAsItsAddress) {
     ScopedMessageBoxes boxes;
     LinkFixture f;
