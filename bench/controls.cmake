@@ -1,3 +1,3 @@
 # Benchmarks of the document editor: loading, offsets, tab stops, typing latency, peak memory.
 add_executable(controls_bench ${CMAKE_CURRENT_LIST_DIR}/controls_bench.cpp)
-target_link_libraries(controls_bench PRIVATE quillory_controls benchmark::benchmark)
+target_link_libraries(controls_bench PRIVATE quillory_editor QScintilla::QScintilla benchmark::benchmark)

@@ -4,7 +4,8 @@
 //   controls_bench [benchmark flags]           the benchmarks (files generated in a temp folder)
 //   controls_bench --generate <dir>            writes the generated files and exits
 //   controls_bench --peak <case> <file>        one load in this process, prints "peak_kib=<n>"
-#include "controls/rich_edit.h"
+#include "editor/rich_edit.h"
+#include "editor/rich_edit_probe.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -230,9 +231,11 @@ void BM_SingleLineLayout(benchmark::State& state) {
         state.PauseTiming();
         auto edit = ShownEditor();
         edit->ChangeWordWrap(false);
-        edit->SendScintilla(SB::SCI_SETWRAPMODE, state.range(0));
-        if (state.range(1) > 0) edit->SendScintilla(SB::SCI_SETPOSITIONCACHE, state.range(1));
-        edit->SendScintilla(SB::SCI_SETLAYOUTCACHE, state.range(2));
+        TRichEditProbe::Component(*edit).SendScintilla(SB::SCI_SETWRAPMODE, state.range(0));
+        if (state.range(1) > 0)
+            TRichEditProbe::Component(*edit).SendScintilla(SB::SCI_SETPOSITIONCACHE,
+                                                           state.range(1));
+        TRichEditProbe::Component(*edit).SendScintilla(SB::SCI_SETLAYOUTCACHE, state.range(2));
         state.ResumeTiming();
         EditorLoad(*edit, path);
         state.PauseTiming();
@@ -318,7 +321,7 @@ void BM_OffsetToPosition(benchmark::State& state) {
 
 void BM_PositionToOffset(benchmark::State& state) {
     TPliRichEdit& edit = LoadedLarge();
-    const qsizetype pos = Where(state, edit.SendScintilla(SB::SCI_GETLENGTH));
+    const qsizetype pos = Where(state, edit.PositionOfOffset(edit.TextLength()));
     for (auto _ : state)
         benchmark::DoNotOptimize(edit.OffsetOfPosition(pos));
 }

@@ -4,7 +4,7 @@
 // Documents: prose lines of about 50 characters (CR LF), every second line holding "Needle" in
 // one of three spellings, so 50 MB hold 500 000 occurrences. The search is not case-sensitive
 // (the dialogs' default), the replacement "haystack" is longer than the find text.
-#include "controls/rich_edit.h"
+#include "editor/rich_edit.h"
 #include "framework/message_boxes.h"
 #include "search/find_components.h"
 #include "search/search_run.h"

@@ -1,6 +1,7 @@
 // The browser link over the window host.
 #include "app/browser_feature.h"
 
+#include "app/command_ids.h"
 #include "app/file_page.h"
 #include "app/main_commands.h"
 #include "app/settings.h"
@@ -15,8 +16,8 @@ TBrowserFeature::TBrowserFeature(TWindowHost& window, std::function<QString()> s
 
 void TBrowserFeature::RegisterHandlers() {
     TMainCommands& c = window_.Commands();
-    c.SetHandler(QStringLiteral("ViewInBrowser1"), [this] { commands_.ViewInBrowser(); });
-    c.SetHandler(QStringLiteral("OpenLink1"), [this] { commands_.OpenLink(); });
+    c.SetHandler(TCommandId::ViewInBrowser, [this] { commands_.ViewInBrowser(); });
+    c.SetHandler(TCommandId::OpenLink, [this] { commands_.OpenLink(); });
 }
 
 void TBrowserFeature::WatchPage(TPliRichEdit* page) {

@@ -1,13 +1,7 @@
 // Enabling rules of the menus, the tab menu, the editor menu and the tool buttons.
 #include "app/command_rules.h"
 
-#include <QHash>
-
-#include <functional>
-
 namespace {
-using Rule = std::function<bool(const TCommandState&)>;
-
 bool findAllowed(const TCommandState& s) {
     return s.lines > 0 || s.tabs >= 2;
 }
@@ -52,115 +46,132 @@ bool caseChangeAllowed(const TCommandState& s) {
     return !s.readOnly && s.hasSelection;
 }
 
-const QHash<QString, Rule>& rules() {
-    static const QHash<QString, Rule> table = {
-        // File menu
-        {"Save2", modified},
-        {"SaveSelection1", [](const TCommandState& s) { return s.selLength > 1; }},
-        {"SaveAs2", notBlank},
-        {"Print2", notBlank},
-        {"SaveAll1", twoTabs},
-        {"CloseAll1", twoTabs},
-        {"Close1", [](const TCommandState& s) { return !s.blank || s.tabs >= 2; }},
-        // Edit menu
-        {"Undo1", canUndo},
-        {"Revert1", [](const TCommandState& s) { return s.fileExists; }},
-        {"OverwriteMode1", writable},
-        {"Cut1", canCut},
-        {"Delete1", canCut},
-        {"Copy1", [](const TCommandState& s) { return s.hasSelection; }},
-        {"Paste1", canPaste},
-        {"PasteNew1", [](const TCommandState& s) { return s.clipboardHasText; }},
-        {"ClearAll1", canClear},
-        {"SelectAll1", [](const TCommandState& s) { return s.notAllSelected; }},
-        {"CopyAll1", hasLines},
-        // Edit menu: the Lines, Change Case and Spaces submenus, also in the editor menu
-        {"SortLines1", editableLines},
-        {"Paragraph1", editableLines},
-        {"SplitLines1", editableLines},
-        {"AdjustLineBreaks1", editableLines},
-        {"Compress1", editableLines},
-        {"TruncateBlanks1", editableLines},
-        {"Indent1", editableLines},
-        {"Unindent1", editableLines},
-        {"SortLines2", editableLines},
-        {"Paragraph2", editableLines},
-        {"SplitLines2", editableLines},
-        {"AdjustLineBreaks2", editableLines},
-        {"Compress2", editableLines},
-        {"TruncateBlanks2", editableLines},
-        {"Indent2", editableLines},
-        {"Unindent2", editableLines},
-        {"InvertCase1", caseChangeAllowed},
-        {"UpperCase1", caseChangeAllowed},
-        {"LowerCase1", caseChangeAllowed},
-        {"Capitalize1", caseChangeAllowed},
-        {"InvertCase2", caseChangeAllowed},
-        {"UpperCase2", caseChangeAllowed},
-        {"LowerCase2", caseChangeAllowed},
-        {"Capitalize2", caseChangeAllowed},
-        {"SingleSpace1", editableLines},
-        {"Tab1", editableLines},
-        // Search menu
-        {"Find2", findAllowed},
-        {"Replace2", replaceAllowed},
-        {"SearchAgain1", searchAgainAllowed},
-        // Document menu
-        {"InsertDate1", writable},
-        {"InsertFile1", writable},
-        {"InsertPageBreak1", writable},
-        // Shortcut-only items
-        {"DeleteLine1", editableLines},
-        {"InsertDate2", writable},
-        {"AddToFavorites1",
-         [](const TCommandState& s) {
-             return s.hasFileName && s.favoritesLoaded && !s.inFavorites;
-         }},
-        {"DeleteFile1", [](const TCommandState& s) { return s.hasFileName; }},
-        // Tools menu
-        {"AddtoClipbook1", [](const TCommandState& s) { return s.clipbookOpen && s.hasSelection; }},
-        {"ReplaceWord1",
-         [](const TCommandState& s) { return s.clipbookOpen && !s.readOnly && s.lines > 0; }},
-        {"ViewInBrowser1",
-         [](const TCommandState& s) {
-             return s.lines > 0 && (!s.hasFileName || s.viewableInBrowser);
-         }},
-        // Tab-bar shortcut menu
-        {"ClosePage1", [](const TCommandState& s) { return !(s.blank && s.tabs == 1); }},
-        {"CloseAllPages1", twoTabs},
-        {"Save1", modified},
-        {"SaveAs1", notBlank},
-        {"Print1", notBlank},
-        // Editor context menu
-        {"Find1", findAllowed},
-        {"Replace1", replaceAllowed},
-        {"FindAgain1", searchAgainAllowed},
-        {"AddtoClipbook2", [](const TCommandState& s) { return s.clipbookOpen && s.hasSelection; }},
-        {"EditUndo", canUndo},
-        {"EditOverwrite", writable},
-        {"EditCut", canCut},
-        {"EditCopy", [](const TCommandState& s) { return s.hasSelection; }},
-        {"EditPaste", canPaste},
-        {"EditDelete", canCut},
-        {"EditClearAll", canClear},
-        {"EditSelectAll", [](const TCommandState& s) { return s.notAllSelected; }},
-        // Tool buttons
-        {"BBSave", modified},
-        {"BBPrint", hasLines},
-        {"BBCopy", hasLines},
-        {"SBSave", modified},
-        {"SBUndo", [](const TCommandState& s) { return s.modified && canUndo(s); }},
-        {"SBPrint", hasLines},
-        {"SBCopy", hasLines},
-        {"SBPasteTime", writable},
-        {"SBFind", findAllowed},
-        {"SBReplace", replaceAllowed},
-    };
-    return table;
-}
 } // namespace
 
-bool CommandAllowed(const QString& name, const TCommandState& s) {
-    const auto it = rules().constFind(name);
-    return it == rules().constEnd() || (*it)(s);
+// Every command has its decision here: a command missing from the switch fails the build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+bool CommandAllowed(TCommandId command, const TCommandState& s) {
+    using C = TCommandId;
+    switch (command) {
+    // File menu
+    case C::Save:
+        return modified(s);
+    case C::SaveSelection:
+        return s.selLength > 1;
+    case C::SaveAs:
+    case C::Print:
+        return notBlank(s);
+    case C::PrintNow:
+        return hasLines(s);
+    case C::SaveAll:
+    case C::CloseAll:
+        return twoTabs(s);
+    case C::Close:
+        return !s.blank || s.tabs >= 2;
+    // Edit menu
+    case C::Undo:
+        return canUndo(s);
+    case C::Reload:
+        return s.fileExists;
+    case C::OverwriteMode:
+        return writable(s);
+    case C::Cut:
+    case C::Delete:
+        return canCut(s);
+    case C::Copy:
+        return s.hasSelection;
+    case C::Paste:
+        return canPaste(s);
+    case C::PasteNew:
+        return s.clipboardHasText;
+    case C::ClearAll:
+        return canClear(s);
+    case C::SelectAll:
+        return s.notAllSelected;
+    case C::CopyAll:
+        return hasLines(s);
+    case C::SortLines:
+    case C::JoinLines:
+    case C::SplitLines:
+    case C::AdjustLineBreaks:
+    case C::Compress:
+    case C::TrimBlanks:
+    case C::Indent:
+    case C::Unindent:
+    case C::SingleSpace:
+    case C::SingleTab:
+    case C::DeleteLine:
+        return editableLines(s);
+    case C::InvertCase:
+    case C::UpperCase:
+    case C::LowerCase:
+    case C::Capitalize:
+        return caseChangeAllowed(s);
+    // Search menu
+    case C::Find:
+        return findAllowed(s);
+    case C::Replace:
+        return replaceAllowed(s);
+    case C::SearchAgain:
+        return searchAgainAllowed(s);
+    // Document menu
+    case C::InsertDate:
+    case C::InsertFile:
+    case C::InsertPageBreak:
+        return writable(s);
+    case C::AddToFavorites:
+        return s.hasFileName && s.favoritesLoaded && !s.inFavorites;
+    case C::DeleteFile:
+        return s.hasFileName;
+    // Tools menu
+    case C::AddToClipbook:
+        return s.clipbookOpen && s.hasSelection;
+    case C::ExpandWord:
+        return s.clipbookOpen && !s.readOnly && s.lines > 0;
+    case C::ViewInBrowser:
+        return s.lines > 0 && (!s.hasFileName || s.viewableInBrowser);
+    // Always allowed
+    case C::Open:
+    case C::New:
+    case C::ReopenNothing:
+    case C::FavoriteFiles:
+    case C::PrinterSetup:
+    case C::Exit:
+    case C::PageProperties:
+    case C::WordWrap:
+    case C::Font:
+    case C::ConvertText:
+    case C::FirstPage:
+    case C::LastPage:
+    case C::NextPage:
+    case C::PreviousPage:
+    case C::CurrentPage:
+    case C::Rename:
+    case C::Preferences:
+    case C::HideMenu:
+    case C::HideToolBar:
+    case C::HideRuler:
+    case C::HideStatusBar:
+    case C::MultipleCopies:
+    case C::StayOnTop:
+    case C::Clipbook:
+    case C::OpenTemplate:
+    case C::NewTemplate:
+    case C::DocumentSelector:
+    case C::OpenLink:
+    case C::TextStatistics:
+    case C::HelpContents:
+    case C::ReadmeFile:
+    case C::WhatsNew:
+    case C::HtmlHelp:
+    case C::About:
+    case C::RepaintEditor:
+    case C::IncreaseBuffer:
+        return true;
+    case C::Count:
+        break;
+    }
+    return false;
 }
+#pragma GCC diagnostic pop

@@ -2,7 +2,7 @@
 // of the current document's state, so menus, shortcuts and buttons agree.
 #pragma once
 
-#include <QString>
+#include "app/command_ids.h"
 
 struct TCommandState {
     bool modified = false;
@@ -27,6 +27,5 @@ struct TCommandState {
     bool inFavorites = false;
 };
 
-// Whether the named item (main menu, tab menu, editor menu or tool button) may run now.
-// Items without a rule are always allowed.
-bool CommandAllowed(const QString& name, const TCommandState& s);
+// Whether the command may run now, from whichever of its items (menus, keys, tool buttons).
+bool CommandAllowed(TCommandId command, const TCommandState& s);

@@ -1,7 +1,7 @@
 // The favourite lists over the window host.
 #include "app/favorites_feature.h"
 
-#include "app/file_operations.h"
+#include "app/command_ids.h"
 #include "app/file_page.h"
 #include "app/main_commands.h"
 #include "app/settings.h"
@@ -13,13 +13,13 @@ TFavoritesFeature::TFavoritesFeature(TWindowHost& window) : window_(window), com
 
 void TFavoritesFeature::RegisterHandlers() {
     TMainCommands& c = window_.Commands();
-    c.SetHandler(QStringLiteral("FavoriteFiles2"), [this] {
+    c.SetHandler(TCommandId::FavoriteFiles, [this] {
         // The preferences may have changed the filter and the default extension meanwhile.
         commands_.SetFilter(window_.Settings().FileBoxFilter);
         commands_.SetDefExt(window_.Settings().FileBoxExt);
         commands_.FavoriteFiles();
     });
-    c.SetHandler(QStringLiteral("AddToFavorites1"), [this] { commands_.AddToFavorites(); });
+    c.SetHandler(TCommandId::AddToFavorites, [this] { commands_.AddToFavorites(); });
 }
 
 void TFavoritesFeature::Start(const QString& settingsDir) {
@@ -53,7 +53,7 @@ void TFavoritesFeature::OpenDialogIn(const QString& directory) {
     TSettings& s = window_.Settings();
     const QString previous = s.DefaultDirectory;
     s.DefaultDirectory = directory;
-    window_.Commands().Run(QStringLiteral("Open2"));
+    window_.Commands().Run(TCommandId::Open);
     s.DefaultDirectory = previous;
 }
 

@@ -2,7 +2,7 @@
 // mode, encoding and line-end format, and the primitives that load, save, convert and name it.
 #pragma once
 
-#include "controls/rich_edit.h"
+#include "editor/rich_edit.h"
 #include "platform/text_encoding.h"
 
 #include <QString>

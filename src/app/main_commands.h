@@ -3,12 +3,14 @@
 // named QActions and buttons, each run only while its enabling rule allows it.
 #pragma once
 
+#include "app/command_ids.h"
 #include "app/command_rules.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QAction;
@@ -17,6 +19,7 @@ class QMenu;
 class QMenuBar;
 class QToolButton;
 class QWidget;
+struct TMenuItem;
 
 class TMainCommands : public QObject {
     Q_OBJECT
@@ -30,11 +33,16 @@ public:
     QMenu* Menu(const QString& name) const { return menus_.value(name); }
     QMenuBar* MainMenu() const { return mainMenu_; }
 
-    // Gives a command its handler. The item, its twins in other menus and its buttons run it;
-    // until a command has a handler its items stay disabled.
-    void SetHandler(const QString& command, std::function<void()> handler);
-    bool HasHandler(const QString& command) const { return handlers_.contains(command); }
-    // Runs a command as its item would: only when the item's rule allows it now.
+    // Gives a command its handler (see command_ids.h). All its items — menus, twins, keys,
+    // buttons — run it; until a command has a handler its items stay disabled.
+    void SetHandler(TCommandId command, std::function<void()> handler);
+    bool HasHandler(TCommandId command) const;
+    // The command has an item or a button.
+    bool HasItem(TCommandId command) const;
+    // Runs a command when its rule allows it now; false when it did not run.
+    bool Run(TCommandId command);
+    // Runs the command of the named item as the item would: only when the item's rule allows
+    // it now. False for a name that is no item.
     bool Run(const QString& itemName);
 
     // Called before a menu shows, after the enabling rules were applied: relabelling and ticks.
@@ -46,8 +54,8 @@ public:
     void ApplyRules(QMenu* menu);
 
 private:
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
-                     const QString& shortcut, const QString& hint, const QString& command);
+    QAction* addItem(QMenu* menu, const TMenuItem& item);
+    const std::function<void()>& handler(TCommandId command) const;
     void buildMainMenu();
     void buildPopupMenus();
     void buildButtons(QWidget* largeBar, QWidget* smallBar, QToolButton* closeButton);
@@ -57,8 +65,9 @@ private:
     QMenuBar* mainMenu_ = nullptr;
     std::function<TCommandState()> state_;
     QHash<QString, QAction*> actions_;
-    QHash<QString, QString> commandOf_; // item name → command
+    QHash<QString, TCommandId> commandOf_;           // item or button name → command
+    std::array<QString, kCommandCount> firstItemOf_; // the command's first item: its hint
     QHash<QString, QToolButton*> buttons_;
     QHash<QString, QMenu*> menus_;
-    QHash<QString, std::function<void()>> handlers_;
+    std::array<std::function<void()>, kCommandCount> handlers_;
 };

@@ -587,70 +587,65 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
 
 void TQRM_FrmNotepad::registerHandlers() {
     TMainCommands& c = *commands_;
-    c.SetHandler(QStringLiteral("New2"), [this] {
+    c.SetHandler(TCommandId::New, [this] {
         pages_->ReuseBlankPage = false;
         NewPage(QString(), true);
     });
-    c.SetHandler(QStringLiteral("Open2"), [this] { OpenDialog(); });
-    c.SetHandler(QStringLiteral("Save2"), [this] { SavePage(CurrentPage()); });
-    c.SetHandler(QStringLiteral("SaveAs2"), [this] { SavePageAs(CurrentPage(), true); });
-    c.SetHandler(QStringLiteral("SaveSelection1"), [this] { SavePageAs(CurrentPage(), false); });
-    c.SetHandler(QStringLiteral("ConvertText2"), [this] {
+    c.SetHandler(TCommandId::Open, [this] { OpenDialog(); });
+    c.SetHandler(TCommandId::Save, [this] { SavePage(CurrentPage()); });
+    c.SetHandler(TCommandId::SaveAs, [this] { SavePageAs(CurrentPage(), true); });
+    c.SetHandler(TCommandId::SaveSelection, [this] { SavePageAs(CurrentPage(), false); });
+    c.SetHandler(TCommandId::ConvertText, [this] {
         CurrentPage()->ToggleAsciiText();
         UpdateButtons();
     });
-    c.SetHandler(QStringLiteral("Close1"), [this] {
+    c.SetHandler(TCommandId::Close, [this] {
         ClosePage();
         if (tabPages_->currentIndex() == 0 && pages_->Count() == 1 && CurrentPage()->IsBlank)
             pages_->ReuseBlankPage = true;
     });
-    c.SetHandler(QStringLiteral("CloseAll1"), [this] { CloseAllPages(); });
-    c.SetHandler(QStringLiteral("Exit2"), [this] { close(); });
-    c.SetHandler(QStringLiteral("Undo1"), [this] { CurrentPage()->Undo(); });
-    c.SetHandler(QStringLiteral("OverwriteMode1"),
-                 [this] { CurrentPage()->ToggleOverwriteMode(); });
-    c.SetHandler(QStringLiteral("Cut1"), [this] { FocusedEdit("cut"); });
-    c.SetHandler(QStringLiteral("Copy1"), [this] { FocusedEdit("copy"); });
-    c.SetHandler(QStringLiteral("Paste1"), [this] { FocusedEdit("paste"); });
-    c.SetHandler(QStringLiteral("Delete1"), [this] { CurrentPage()->ClearSelection(); });
-    c.SetHandler(QStringLiteral("ClearAll1"), [this] { CurrentPage()->ClearAll(); });
-    c.SetHandler(QStringLiteral("SelectAll1"), [this] { CurrentPage()->SelectAll(); });
-    c.SetHandler(QStringLiteral("CopyAll1"), [this] { CopyAll(); });
-    c.SetHandler(QStringLiteral("WordWrap1"), [this] {
+    c.SetHandler(TCommandId::CloseAll, [this] { CloseAllPages(); });
+    c.SetHandler(TCommandId::Exit, [this] { close(); });
+    c.SetHandler(TCommandId::Undo, [this] { CurrentPage()->Undo(); });
+    c.SetHandler(TCommandId::OverwriteMode, [this] { CurrentPage()->ToggleOverwriteMode(); });
+    c.SetHandler(TCommandId::Cut, [this] { FocusedEdit("cut"); });
+    c.SetHandler(TCommandId::Copy, [this] { FocusedEdit("copy"); });
+    c.SetHandler(TCommandId::Paste, [this] { FocusedEdit("paste"); });
+    c.SetHandler(TCommandId::Delete, [this] { CurrentPage()->ClearSelection(); });
+    c.SetHandler(TCommandId::ClearAll, [this] { CurrentPage()->ClearAll(); });
+    c.SetHandler(TCommandId::SelectAll, [this] { CurrentPage()->SelectAll(); });
+    c.SetHandler(TCommandId::CopyAll, [this] { CopyAll(); });
+    c.SetHandler(TCommandId::WordWrap, [this] {
         TFilePage* page = CurrentPage();
         page->UseDefaultFont = false;
         page->ChangeWordWrap(!page->WordWrap());
         UpdateButtons();
     });
-    c.SetHandler(QStringLiteral("First1"), [this] { SelectPage(0); });
-    c.SetHandler(QStringLiteral("Last1"), [this] { SelectPage(pages_->Count() - 1); });
-    c.SetHandler(QStringLiteral("Next1"), [this] { MoveToPage(1); });
-    c.SetHandler(QStringLiteral("Previous1"), [this] { MoveToPage(-1); });
-    c.SetHandler(QStringLiteral("Current1"), [this] { CurrentPage()->setFocus(); });
-    c.SetHandler(QStringLiteral("HideMenu1"), [this] { SetHideMenu(!settings_.HideMenu); });
-    c.SetHandler(QStringLiteral("HideToolbar1"),
-                 [this] { SetHideButtonBar(!settings_.HideButtonBar); });
-    c.SetHandler(QStringLiteral("HideStatusBar2"),
-                 [this] { SetHideStatusBar(!settings_.HideStatusBar); });
-    c.SetHandler(QStringLiteral("MultipleCopies1"), [this] { ToggleMultipleCopies(); });
-    c.SetHandler(QStringLiteral("Stayontop1"), [this] { SetStayOnTop(!StayOnTop()); });
-    c.SetHandler(QStringLiteral("RepaintEditor1"), [this] { CurrentPage()->viewport()->update(); });
-    c.SetHandler(QStringLiteral("Find2"), [this] { search_->Run().OpenFind(); });
-    c.SetHandler(QStringLiteral("Replace2"), [this] { search_->Run().OpenReplace(); });
-    c.SetHandler(QStringLiteral("SearchAgain1"), [this] { search_->Run().SearchAgain(); });
+    c.SetHandler(TCommandId::FirstPage, [this] { SelectPage(0); });
+    c.SetHandler(TCommandId::LastPage, [this] { SelectPage(pages_->Count() - 1); });
+    c.SetHandler(TCommandId::NextPage, [this] { MoveToPage(1); });
+    c.SetHandler(TCommandId::PreviousPage, [this] { MoveToPage(-1); });
+    c.SetHandler(TCommandId::CurrentPage, [this] { CurrentPage()->setFocus(); });
+    c.SetHandler(TCommandId::HideMenu, [this] { SetHideMenu(!settings_.HideMenu); });
+    c.SetHandler(TCommandId::HideToolBar, [this] { SetHideButtonBar(!settings_.HideButtonBar); });
+    c.SetHandler(TCommandId::HideStatusBar, [this] { SetHideStatusBar(!settings_.HideStatusBar); });
+    c.SetHandler(TCommandId::MultipleCopies, [this] { ToggleMultipleCopies(); });
+    c.SetHandler(TCommandId::StayOnTop, [this] { SetStayOnTop(!StayOnTop()); });
+    c.SetHandler(TCommandId::RepaintEditor, [this] { CurrentPage()->viewport()->update(); });
+    c.SetHandler(TCommandId::Find, [this] { search_->Run().OpenFind(); });
+    c.SetHandler(TCommandId::Replace, [this] { search_->Run().OpenReplace(); });
+    c.SetHandler(TCommandId::SearchAgain, [this] { search_->Run().SearchAgain(); });
     TDocumentCommands& d = *documents_;
-    c.SetHandler(QStringLiteral("Revert1"), [&d] { d.Reload(); });
-    c.SetHandler(QStringLiteral("SaveAll1"), [&d] { d.SaveAll(); });
-    c.SetHandler(QStringLiteral("InsertFile1"), [&d] { d.InsertFile(); });
-    c.SetHandler(QStringLiteral("Rename1"), [&d] { d.Rename(); });
-    c.SetHandler(QStringLiteral("DeleteFile1"), [&d] { d.DeleteFile(); });
-    c.SetHandler(QStringLiteral("Contents1"), [&d] { d.ShowHelpContents(); });
-    c.SetHandler(QStringLiteral("HTMLHelp1"), [&d] { d.ShowHtmlHelp(); });
-    c.SetHandler(QStringLiteral("ReadmeFile1"),
-                 [&d] { d.OpenProgramFile(QStringLiteral("Readme.txt")); });
-    c.SetHandler(QStringLiteral("WhatsNew1"),
-                 [&d] { d.OpenProgramFile(QStringLiteral("WhatsNew.txt")); });
-    c.SetHandler(QStringLiteral("IncreaseBuffer1"), [this] { IncreaseBuffer(); });
+    c.SetHandler(TCommandId::Reload, [&d] { d.Reload(); });
+    c.SetHandler(TCommandId::SaveAll, [&d] { d.SaveAll(); });
+    c.SetHandler(TCommandId::InsertFile, [&d] { d.InsertFile(); });
+    c.SetHandler(TCommandId::Rename, [&d] { d.Rename(); });
+    c.SetHandler(TCommandId::DeleteFile, [&d] { d.DeleteFile(); });
+    c.SetHandler(TCommandId::HelpContents, [&d] { d.ShowHelpContents(); });
+    c.SetHandler(TCommandId::HtmlHelp, [&d] { d.ShowHtmlHelp(); });
+    c.SetHandler(TCommandId::ReadmeFile, [&d] { d.OpenProgramFile(QStringLiteral("Readme.txt")); });
+    c.SetHandler(TCommandId::WhatsNew, [&d] { d.OpenProgramFile(QStringLiteral("WhatsNew.txt")); });
+    c.SetHandler(TCommandId::IncreaseBuffer, [this] { IncreaseBuffer(); });
     RegisterTextCommands(*this);
 }
 
@@ -787,7 +782,7 @@ void TQRM_FrmNotepad::FocusedEdit(const char* member) {
     // The command acts on the focused control (an edit box of a dialog, say), else on the page.
     QWidget* target = QApplication::focusWidget();
     if (!target || target == this) target = CurrentPage();
-    if (auto* editor = qobject_cast<TPliRichEdit*>(target)) {
+    if (auto* editor = TPliRichEdit::OfWidget(target)) {
         if (qstrcmp(member, "cut") == 0)
             editor->CutToClipboard();
         else if (qstrcmp(member, "copy") == 0)

@@ -109,6 +109,8 @@ public:
     bool AddFilePage(const QString& name, bool readOnly, const TFilePropRec& record, bool newPage);
     void OpenDialog();
     bool SavePageAs(TFilePage* page, bool whole);
+    // The window's own file layer and helpers, for its start and for tests; helpers of the
+    // window reach each other only through TWindowHost.
     TFileOperations& Files() const { return *files_; }
     TSettingsKeeper& Keeper() const { return *keeper_; }
     TDocumentCommands& Documents() const { return *documents_; }

@@ -293,31 +293,32 @@ TTextCommands& RegisterTextCommands(TWindowHost& host) {
 }
 
 void TTextCommands::Register(TMainCommands& commands) {
-    const std::pair<const char*, TLineOperation> lineItems[] = {
-        {"SortLines1", loSort},    {"AdjustLineBreaks1", loAdjustLineBreaks},
-        {"Compress1", loCompress}, {"TruncateBlanks1", loTrimBlanks},
-        {"Indent1", loIndent},     {"Unindent1", loUnindent},
+    using C = TCommandId;
+    const std::pair<TCommandId, TLineOperation> lineCommands[] = {
+        {C::SortLines, loSort},    {C::AdjustLineBreaks, loAdjustLineBreaks},
+        {C::Compress, loCompress}, {C::TrimBlanks, loTrimBlanks},
+        {C::Indent, loIndent},     {C::Unindent, loUnindent},
     };
-    for (const auto& [item, operation] : lineItems)
-        commands.SetHandler(QLatin1String(item), [this, op = operation] { ProcessLines(op); });
-    const std::pair<const char*, TCaseChange> caseItems[] = {
-        {"InvertCase1", TCaseChange::Invert},
-        {"UpperCase1", TCaseChange::Upper},
-        {"LowerCase1", TCaseChange::Lower},
-        {"Capitalize1", TCaseChange::Capitalize},
+    for (const auto& [command, operation] : lineCommands)
+        commands.SetHandler(command, [this, op = operation] { ProcessLines(op); });
+    const std::pair<TCommandId, TCaseChange> caseCommands[] = {
+        {C::InvertCase, TCaseChange::Invert},
+        {C::UpperCase, TCaseChange::Upper},
+        {C::LowerCase, TCaseChange::Lower},
+        {C::Capitalize, TCaseChange::Capitalize},
     };
-    for (const auto& [item, change] : caseItems)
-        commands.SetHandler(QLatin1String(item), [this, c = change] { ChangeSelCase(c); });
-    commands.SetHandler(QStringLiteral("SingleSpace1"),
+    for (const auto& [command, change] : caseCommands)
+        commands.SetHandler(command, [this, c = change] { ChangeSelCase(c); });
+    commands.SetHandler(TCommandId::SingleSpace,
                         [this] { ConvertSpaces(TSpaceConversion::SingleSpace); });
-    commands.SetHandler(QStringLiteral("Tab1"),
+    commands.SetHandler(TCommandId::SingleTab,
                         [this] { ConvertSpaces(TSpaceConversion::SingleTab); });
-    commands.SetHandler(QStringLiteral("Paragraph1"), [this] { MakeParagraph(); });
-    commands.SetHandler(QStringLiteral("SplitLines1"), [this] { SplitLines1Click(); });
-    commands.SetHandler(QStringLiteral("DeleteLine1"), [this] { DeleteLine1Click(); });
-    commands.SetHandler(QStringLiteral("InsertDate1"), [this] { SBPasteTimeClick(); });
-    commands.SetHandler(QStringLiteral("InsertPageBreak1"), [this] { InsertPageBreak1Click(); });
-    commands.SetHandler(QStringLiteral("PasteNew1"), [this] { PasteNew1Click(); });
+    commands.SetHandler(TCommandId::JoinLines, [this] { MakeParagraph(); });
+    commands.SetHandler(TCommandId::SplitLines, [this] { SplitLines1Click(); });
+    commands.SetHandler(TCommandId::DeleteLine, [this] { DeleteLine1Click(); });
+    commands.SetHandler(TCommandId::InsertDate, [this] { SBPasteTimeClick(); });
+    commands.SetHandler(TCommandId::InsertPageBreak, [this] { InsertPageBreak1Click(); });
+    commands.SetHandler(TCommandId::PasteNew, [this] { PasteNew1Click(); });
 }
 
 void TTextCommands::ProcessLines(TLineOperation operation) {
@@ -492,6 +493,6 @@ void TTextCommands::InsertPageBreak1Click() {
 void TTextCommands::PasteNew1Click() {
     const QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard || clipboard->text().isEmpty()) return;
-    if (!host_.Commands().Run(QStringLiteral("New2"))) return;
+    if (!host_.Commands().Run(TCommandId::New)) return;
     if (TFilePage* page = host_.CurrentPage()) page->PasteFromClipboard();
 }

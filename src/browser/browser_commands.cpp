@@ -2,7 +2,7 @@
 #include "browser/browser_commands.h"
 
 #include "browser/browser_host.h"
-#include "controls/rich_edit.h"
+#include "editor/rich_edit.h"
 #include "dialogs/prompt_dialogs.h"
 
 TBrowserCommands::TBrowserCommands(TBrowserHost& host, TBrowserLink& link)

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "controls/input_box.h"
-#include "controls/item_search.h"
 #include "controls/overwrite_rules.h"
+#include "text/item_search.h"
 
 #include <QComboBox>
 

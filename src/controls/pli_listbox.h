@@ -3,8 +3,8 @@
 #pragma once
 
 #include "controls/input_box.h"
-#include "controls/item_search.h"
-#include "controls/tab_list.h"
+#include "editor/tab_list.h"
+#include "text/item_search.h"
 
 #include <QColor>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 
 #include "controls/input_box.h"
 #include "controls/overwrite_rules.h"
-#include "controls/tab_list.h"
+#include "editor/tab_list.h"
 
 #include <QPlainTextEdit>
 #include <QPoint>

@@ -2,7 +2,7 @@
 #include "search/search_run.h"
 #include "framework/wait_cursor.h"
 
-#include "controls/rich_edit.h"
+#include "editor/rich_edit.h"
 #include "framework/message_boxes.h"
 #include "framework/redraw.h"
 #include "text/search_tokens.h"

@@ -89,11 +89,12 @@ TEST_F(Load, AGigabyteFileOpensAndTheProgramStaysUsable) {
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(runner.WaitUntilIdle(180000));
     if (!runner.Boxes().isEmpty()) {
-        EXPECT_TRUE(runner.Boxes().first().contains("huge.txt"))
-            << runner.Boxes().first().toStdString();
+        // A message instead of the document: the file did not open, which is a failure; the
+        // program must still survive it.
+        const QString box = runner.Boxes().first();
         runner.AnswerBox({"Return"});
         EXPECT_EQ(program.state(), QProcess::Running);
-        GTEST_SKIP() << "the file did not open: " << runner.Boxes().first().toStdString();
+        FAIL() << "the file did not open: " << box.toStdString();
     }
     EXPECT_EQ(runner.WindowTitles(), QStringList{"Quillory (" + file + ")"});
 

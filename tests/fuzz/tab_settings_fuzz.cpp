@@ -1,6 +1,6 @@
 // Fuzzes the tab-settings text: parsing any text gives an ordered list that formats and parses
 // back to itself.
-#include "controls/tab_list.h"
+#include "editor/tab_list.h"
 
 #include <cstddef>
 #include <cstdint>

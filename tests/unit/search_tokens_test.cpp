@@ -2,6 +2,7 @@
 #include "text/search_tokens.h"
 
 #include "support/qt_printers.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,7 @@
 #include <string_view>
 
 namespace {
-
-QString Q(std::u16string_view s) {
-    return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
-}
-
-std::string CaseName(const char* label) {
-    std::string name;
-    for (const char* c = label; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
-
-auto CaseLabel = [](const auto& info) { return CaseName(info.param.label); };
+using ::PrintTo; // rows print as their label
 
 constexpr TSearchOptions AnyCase{false, false};
 constexpr TSearchOptions MatchCase{true, false};
@@ -35,15 +24,6 @@ struct ConversionRow {
 };
 
 } // namespace
-
-// Rows print as their label.
-template <typename Row>
-requires requires(Row r) {
-    r.label;
-}
-void PrintTo(const Row& row, std::ostream* os) {
-    *os << row.label;
-}
 
 class TokensToTextCases : public ::testing::TestWithParam<ConversionRow> {};
 

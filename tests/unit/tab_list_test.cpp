@@ -1,5 +1,5 @@
 // Tab-stop list: settings text, unit changes, device stops, tabbed text width and output.
-#include "controls/tab_list.h"
+#include "editor/tab_list.h"
 
 #include "support/qt_printers.h"
 

@@ -3,6 +3,7 @@
 #include "text/spaces.h"
 
 #include "support/qt_printers.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +13,7 @@
 using namespace std::literals;
 
 namespace {
-
-QString Q(std::u16string_view s) {
-    return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
-}
-
-std::string CaseName(const char* label) {
-    std::string name;
-    for (const char* c = label; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
-
-auto CaseLabel = [](const auto& info) { return CaseName(info.param.label); };
-
-template <typename Row>
-requires requires(Row r) {
-    r.label;
-}
-void PrintTo(const Row& row, std::ostream* os) {
-    *os << row.label;
-}
+using ::PrintTo; // rows print as their label
 
 struct CaseRow {
     const char* label;

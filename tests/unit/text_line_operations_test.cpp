@@ -2,6 +2,7 @@
 #include "text/line_operations.h"
 
 #include "support/qt_printers.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,34 +13,13 @@
 using namespace std::literals;
 
 namespace {
-
-QString Q(std::u16string_view s) {
-    return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
-}
-
-std::string CaseName(const char* label) {
-    std::string name;
-    for (const char* c = label; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
+using ::PrintTo; // rows print as their label
 
 struct TextCase {
     const char* label;
     std::u16string_view in;
     std::u16string_view out;
 };
-
-auto CaseLabel = [](const auto& info) { return CaseName(info.param.label); };
-
-// Failing rows print by their label.
-template <typename Row>
-requires requires(Row r) {
-    r.label;
-}
-void PrintTo(const Row& row, std::ostream* os) {
-    *os << row.label;
-}
 
 } // namespace
 

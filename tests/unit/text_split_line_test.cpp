@@ -2,6 +2,7 @@
 #include "text/split_line.h"
 
 #include "support/qt_printers.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,7 @@
 using namespace std::literals;
 
 namespace {
-
-QString Q(std::u16string_view s) {
-    return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
-}
-
-std::string CaseName(const char* label) {
-    std::string name;
-    for (const char* c = label; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
-
-auto CaseLabel = [](const auto& info) { return CaseName(info.param.label); };
-
-template <typename Row>
-requires requires(Row r) {
-    r.label;
-}
-void PrintTo(const Row& row, std::ostream* os) {
-    *os << row.label;
-}
+using ::PrintTo; // rows print as their label
 
 // A font of 10 px per character; a tab reaches the next stop of 40 px; CJK ideographs and emoji
 // take 20 px (an emoji counted on its second code unit); a combining accent 5 px.

@@ -2,10 +2,12 @@
 #include "text/stamps.h"
 
 #include "support/qt_printers.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+using ::PrintTo; // rows print as their label
 
 const QDateTime kMorning(QDate(2024, 3, 5), QTime(7, 8, 9));
 const QDateTime kEvening(QDate(2024, 12, 24), QTime(19, 45, 0));
@@ -17,17 +19,6 @@ struct StampRow {
     const char* filter;
     const char* stamp;
 };
-
-void PrintTo(const StampRow& row, std::ostream* os) {
-    *os << row.label;
-}
-
-std::string CaseName(const char* label) {
-    std::string name;
-    for (const char* c = label; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
 
 } // namespace
 
@@ -61,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
             "yyyy",
             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"}),
-    [](const auto& info) { return CaseName(info.param.label); });
+    CaseLabel);
 
 TEST(BuildStamp, OddFiltersGiveAResult) {
     // An unclosed quote, lone quotes, every code letter and non-ASCII text in one filter.

@@ -1,7 +1,5 @@
-# Widget tests of the editing controls: the document editor, its loader and its offset index.
-quillory_add_test(widgets_text_loading LABEL widgets
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_loading_test.cpp
-    LIBS quillory_controls)
+# Widget tests of the document editor. They reach the component through the editor's test-only
+# probe, so they link QScintilla themselves.
 quillory_add_test(widgets_rich_edit LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/rich_edit_test.cpp
-    LIBS quillory_controls Qt6::PrintSupport)
+    LIBS quillory_editor QScintilla::QScintilla Qt6::PrintSupport)

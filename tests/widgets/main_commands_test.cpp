@@ -1,4 +1,5 @@
 // The main window's commands: names, keys with the menu bar hidden, enabling, tool bars.
+#include "app/command_ids.h"
 #include "app/file_page.h"
 #include "app/main_commands.h"
 #include "app/main_window.h"
@@ -216,4 +217,24 @@ TEST(MainCommands, HidingABarByItsItemIsTheSettingAtOnce) {
     ASSERT_TRUE(w->Commands().Run("HideStatusBar2"));
     EXPECT_FALSE(w->Settings().HideStatusBar);
     EXPECT_TRUE(bottom->isVisible());
+}
+
+TEST(MainCommands, EveryHandlerHasAnItemAndEveryItemOfAHandledCommandIsLive) {
+    auto w = MakeWindow();
+    TMainCommands& c = w->Commands();
+    ASSERT_TRUE(c.HasHandler(TCommandId::Save)); // the loop below has handlers to look at
+    for (int i = 0; i < kCommandCount; ++i) {
+        const auto command = TCommandId(i);
+        if (!c.HasHandler(command)) continue;
+        EXPECT_TRUE(c.HasItem(command)) << "command " << i << " has a handler but no item";
+    }
+    // An item whose command has a handler runs it: Select All from the editor menu, by its
+    // name, selects the text.
+    TFilePage* page = w->CurrentPage();
+    page->setFocus();
+    QTest::keyClicks(page, "abc");
+    EXPECT_TRUE(c.Run("EditSelectAll"));
+    EXPECT_EQ(page->SelLength(), 3);
+    EXPECT_FALSE(c.Run("EditSelectAl")) << "a misspelt item runs nothing";
+    EXPECT_FALSE(c.HasHandler(TCommandId::Count));
 }

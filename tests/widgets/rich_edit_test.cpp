@@ -1,5 +1,6 @@
 // Tests of the document editor control TPliRichEdit on the offscreen platform.
-#include "controls/rich_edit.h"
+#include "editor/rich_edit.h"
+#include "editor/rich_edit_probe.h"
 #include "framework/errors.h"
 #include "framework/progress_window.h"
 #include "support/qt_printers.h"
@@ -27,6 +28,11 @@ namespace {
 
 using SB = QsciScintillaBase;
 
+// The component itself, for checks of what Scintilla holds (tab stops, pixel positions, styles).
+QsciScintilla& Component(TPliRichEdit& edit) {
+    return TRichEditProbe::Component(edit);
+}
+
 class RichEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,16 +59,16 @@ protected:
     }
     // Scintilla's next tab stop after x on a text line (0: none).
     long NextStop(int line, int x) const {
-        return edit->SendScintilla(SB::SCI_GETNEXTTABSTOP, static_cast<unsigned long>(line),
-                                   long(x));
+        return Component(*edit).SendScintilla(SB::SCI_GETNEXTTABSTOP,
+                                              static_cast<unsigned long>(line), long(x));
     }
     // X of a character on the screen, relative to the text's left edge.
     long XOf(int offset) const {
         const long pos = long(edit->PositionOfOffset(offset));
-        const long line = edit->SendScintilla(SB::SCI_LINEFROMPOSITION, pos);
-        const long start = edit->SendScintilla(SB::SCI_POSITIONFROMLINE, line);
-        return edit->SendScintilla(SB::SCI_POINTXFROMPOSITION, 0, pos) -
-               edit->SendScintilla(SB::SCI_POINTXFROMPOSITION, 0, start);
+        const long line = Component(*edit).SendScintilla(SB::SCI_LINEFROMPOSITION, pos);
+        const long start = Component(*edit).SendScintilla(SB::SCI_POSITIONFROMLINE, line);
+        return Component(*edit).SendScintilla(SB::SCI_POINTXFROMPOSITION, 0, pos) -
+               Component(*edit).SendScintilla(SB::SCI_POINTXFROMPOSITION, 0, start);
     }
     // Types text outside Latin-1, one character (code point) per key.
     void Type(const QString& text) {
@@ -770,8 +776,8 @@ TEST_F(RichEditTest, DisabledEditorShowsGreyTextUntilEnabled) {
     EXPECT_FALSE(disabled.Loading());
     EXPECT_EQ(disabled.SavedFontColor(), normal);
     EXPECT_NE(disabled.FontColor(), normal);
-    EXPECT_EQ(disabled.SendScintilla(SB::SCI_STYLEGETFORE, 0),
-              disabled.SendScintilla(SB::SCI_STYLEGETFORE, SB::STYLE_DEFAULT));
+    EXPECT_EQ(Component(disabled).SendScintilla(SB::SCI_STYLEGETFORE, 0),
+              Component(disabled).SendScintilla(SB::SCI_STYLEGETFORE, SB::STYLE_DEFAULT));
     disabled.setEnabled(true);
     EXPECT_EQ(disabled.FontColor(), normal);
     EXPECT_FALSE(disabled.SavedFontColor().isValid());
@@ -781,7 +787,8 @@ TEST_F(RichEditTest, DisabledEditorShowsGreyTextUntilEnabled) {
 TEST_F(RichEditTest, TextStartsFourPixelsFromTheLeft) {
     Show();
     Load(QStringLiteral("abc"));
-    EXPECT_EQ(edit->SendScintilla(SB::SCI_POINTXFROMPOSITION, 0, 0L), TPliRichEdit::LeftMargin);
+    EXPECT_EQ(Component(*edit).SendScintilla(SB::SCI_POINTXFROMPOSITION, 0, 0L),
+              TPliRichEdit::LeftMargin);
 }
 
 TEST_F(RichEditTest, PrintsTheWholeTextToPdf) {

@@ -7,7 +7,7 @@
 #include "app/main_window.h"
 #include "app/window_search.h"
 #include "controls/input_box.h"
-#include "controls/rich_edit.h"
+#include "editor/rich_edit.h"
 #include "framework/placement.h"
 #include "search/search_run.h"
 #include "support/seams.h"

@@ -2,7 +2,7 @@
 // read-only documents when replacing, Replace, Replace All and the replace check.
 #include "search/search_run.h"
 
-#include "controls/rich_edit.h"
+#include "editor/rich_edit.h"
 #include "framework/redraw.h"
 #include "search_fake_dialogs.h"
 #include "support/seams.h"

@@ -1,5 +1,6 @@
 // The text tools on the current document of the main window: line operations, Join and Split
 // Lines, Delete Line, case, spaces, stamps, page breaks, Paste New; enabling, undo, failures.
+#include "app/command_table.h"
 #include "app/document_commands.h"
 #include "app/file_page.h"
 #include "app/main_commands.h"
@@ -631,7 +632,7 @@ TEST_F(TextCommands, ItemsAreEnabledByTheirRules) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.item) + " on \"" + r.text.toStdString() + "\"");
         Load(r.text, r.selStart, r.selLength);
-        EXPECT_EQ(CommandAllowed(QLatin1String(r.item), window->CommandState()), r.enabled);
+        EXPECT_EQ(ItemAllowed(QLatin1String(r.item), window->CommandState()), r.enabled);
     }
 }
 

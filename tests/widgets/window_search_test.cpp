@@ -1,5 +1,5 @@
 // Find and replace through the main window: documents in tab order, Search Again's rule.
-#include "app/command_rules.h"
+#include "app/command_table.h"
 #include "app/file_page.h"
 #include "app/main_window.h"
 #include "app/page_tabs.h"
@@ -28,13 +28,13 @@ std::unique_ptr<TQRM_FrmNotepad> WindowWith(const QStringList& texts) {
 TEST(WindowSearch, FindsInTheNextDocumentAndSelectsItsTab) {
     auto w = WindowWith({"nothing here", "a needle in b"});
     TWindowSearch& s = w->Search();
-    EXPECT_FALSE(CommandAllowed("SearchAgain1", w->CommandState())) << "no search text yet";
+    EXPECT_FALSE(ItemAllowed("SearchAgain1", w->CommandState())) << "no search text yet";
     s.dlgFind.SetSearchToken("needle");
     s.dlgFind.SetSearchAll(true);
     ASSERT_TRUE(s.Run().FindFromFindDialog());
     EXPECT_EQ(w->Tabs()->currentIndex(), 1);
     EXPECT_EQ(w->CurrentPage()->SelText(), "needle");
-    EXPECT_TRUE(CommandAllowed("SearchAgain1", w->CommandState()));
+    EXPECT_TRUE(ItemAllowed("SearchAgain1", w->CommandState()));
 }
 
 TEST(WindowSearch, ReplaceAllSkipsReadOnlyDocumentsAndUndoesInOneStep) {

@@ -1,7 +1,7 @@
 // Tests of the streaming text loader and the UTF-16 offset index behind the editor.
-#include "controls/text_file_loader.h"
-#include "controls/utf16_index.h"
+#include "platform/text_file_loader.h"
 #include "support/qt_printers.h"
+#include "text/utf16_index.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

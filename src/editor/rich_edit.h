@@ -1,23 +1,26 @@
 // TPliRichEdit: the plain-text editor control under every document, over QScintilla.
-// The only class that talks to QScintilla. Text model: CR LF breaks; every offset and length counts
-// UTF-16 code units of that text (CR LF is two); lines are display lines under word wrap.
+// The only class that talks to QScintilla: the component is a child widget of its own (TSciView)
+// that nothing outside this folder can see. Text model: CR LF breaks; every offset and length
+// counts UTF-16 code units of that text (CR LF is two); lines are display lines under word wrap.
 #pragma once
 
-#include "controls/tab_list.h"
-#include "controls/utf16_index.h"
+#include "editor/tab_list.h"
 #include "platform/text_encoding.h"
+#include "text/utf16_index.h"
 
 #include <QColor>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <Qsci/qsciscintilla.h>
+#include <QWidget>
 
 #include <vector>
 
 class QIODevice;
+class QMimeData;
 class QPrinter;
+class TSciView;
 
 // The find dialog's choices that the editor's forward search honours.
 struct TFindNextOptions {
@@ -25,7 +28,7 @@ struct TFindNextOptions {
     bool WholeWord = false;
 };
 
-class TPliRichEdit : public QsciScintilla {
+class TPliRichEdit : public QWidget {
     Q_OBJECT
 public:
     // The text limit grows by LimitIncrement characters when less than LimitMargin are left.
@@ -172,8 +175,14 @@ public:
     qsizetype PositionOfOffset(qsizetype offset) const;
     qsizetype OffsetOfPosition(qsizetype position) const;
 
-    // Hide QsciScintilla::setFont: the editor follows the widget font (also a parent's).
-    using QWidget::setFont;
+    // The area the text is painted in (for repaints and its width).
+    QWidget* viewport() const;
+    // The editor a widget belongs to: the editor itself or a widget inside it (the focus widget,
+    // say); null for any other widget.
+    static TPliRichEdit* OfWidget(QWidget* widget);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void OnEdited(TPliRichEdit* sender);
@@ -189,19 +198,9 @@ protected:
     // The change notification: OnEdited (not while Loading), OnChange, then the limit.
     void Change();
 
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
-    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+    // Keys sent to the editor go to the component; the view fills the editor.
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class TEditorSink;
@@ -209,6 +208,18 @@ private:
     class TWritable;
     friend class TEditorSink;
     friend class TWritable;
+    friend class TSciView;
+    friend class TRichEditProbe;
+
+    // The component's events, with the adapter's rules.
+    void ViewKeyPress(QKeyEvent* event);
+    void ViewKeyRelease(QKeyEvent* event);
+    void ViewInputMethod(QInputMethodEvent* event);
+    void ViewChanged(QEvent* event);
+    void ViewContextMenu(QContextMenuEvent* event);
+    bool CanInsertMime(const QMimeData* source) const;
+    QByteArray FromMime(const QMimeData* source, bool& rectangular) const;
+    QMimeData* ToMime(const QByteArray& text, bool rectangular) const;
 
     void SetupView();
     void SetupDocument();
@@ -236,16 +247,11 @@ private:
     qsizetype DisplayLineOfPosition(qsizetype pos) const;
     qsizetype PositionOfDisplayLine(qsizetype line) const;
     const char* Bytes(qsizetype from, qsizetype length) const;
-    long Sci(unsigned int msg, qint64 wParam = 0, qint64 lParam = 0) const {
-        return SendScintilla(msg, static_cast<unsigned long>(wParam), static_cast<long>(lParam));
-    }
-    long SciText(unsigned int msg, qint64 wParam, const char* text) const {
-        return SendScintilla(msg, static_cast<unsigned long>(wParam), text);
-    }
-    long SciColor(unsigned int msg, qint64 wParam, const QColor& color) const {
-        return SendScintilla(msg, static_cast<unsigned long>(wParam), color);
-    }
+    long Sci(unsigned int msg, qint64 wParam = 0, qint64 lParam = 0) const;
+    long SciText(unsigned int msg, qint64 wParam, const char* text) const;
+    long SciColor(unsigned int msg, qint64 wParam, const QColor& color) const;
 
+    TSciView* view_; // the component, a child filling the editor
     // UTF-16 offsets of the buffer; mutable because edits are settled lazily, also by queries.
     mutable TUtf16Index index_;
     TTabList tabList_;

@@ -1,8 +1,8 @@
 // Streaming a text file into the editor: encoding detection, Windows-1252 fallback, CR LF breaks.
 #pragma once
 
-#include "controls/utf16_index.h"
 #include "platform/text_encoding.h"
+#include "text/utf16_index.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 // Prefix completion, exact lookup and sorted insertion over the item texts of a list.
-#include "controls/item_search.h"
+#include "text/item_search.h"
 
 int CompareItemTexts(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive);

@@ -1,5 +1,5 @@
 // TUtf16Index: blocks of the UTF-8 buffer with their UTF-16 lengths, under two Fenwick trees.
-#include "controls/utf16_index.h"
+#include "text/utf16_index.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,5 +1,5 @@
 // Streaming text loader: chunked reads, UTF-8 check with a Windows-1252 restart, CR LF breaks.
-#include "controls/text_file_loader.h"
+#include "platform/text_file_loader.h"
 
 #include <QIODevice>
 

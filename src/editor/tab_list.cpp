@@ -1,5 +1,5 @@
 // Tab-stop list: parsing and formatting the tab settings text, unit changes, device stops.
-#include "controls/tab_list.h"
+#include "editor/tab_list.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -2,17 +2,18 @@
 //
 // How changes are tracked. QScintilla's own insert/delete notifications count characters from the
 // start of the document on every edit (its accessibility code), so the modification event mask is
-// only SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE. Those carry no text: a deletion is counted
-// while its bytes are still there, an insertion when the next notification arrives or the
+// only SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE. Those carry no text: a deletion is
+// counted while its bytes are still there, an insertion when the next notification arrives or the
 // change completes (then the inserted bytes are in the buffer). Completing a change runs the
 // change notification (OnEdited, OnChange, the text limit) outside Scintilla's notification, at
 // the end of each operation and key or mouse event, and from a 0 ms timer for anything else.
-#include "controls/rich_edit.h"
+#include "editor/rich_edit.h"
+#include "editor/sci_view.h"
 #include "framework/wait_cursor.h"
 
-#include "controls/text_file_loader.h"
 #include "framework/errors.h"
 #include "framework/progress_window.h"
+#include "platform/text_file_loader.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -46,8 +47,8 @@ constexpr int kModEvents = SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE;
 // the start of the document on each caret move. A plain accessible widget avoids that cost.
 // Factories are asked most-derived class first, so this one answers before QScintilla's.
 QAccessibleInterface* PlainEditorAccessible(const QString&, QObject* object) {
-    if (auto* editor = qobject_cast<TPliRichEdit*>(object))
-        return new QAccessibleWidget(editor, QAccessible::EditableText);
+    if (auto* view = qobject_cast<TSciView*>(object))
+        return new QAccessibleWidget(view, QAccessible::EditableText);
     return nullptr;
 }
 
@@ -181,12 +182,12 @@ class TPliRichEdit::TEditorSink : public TTextSink {
 public:
     explicit TEditorSink(TPliRichEdit& editor) : editor_(editor) {}
 
-    void Reserve(qint64 bytes) override { editor_.Sci(SCI_ALLOCATE, bytes); }
+    void Reserve(qint64 bytes) override { editor_.Sci(SB::SCI_ALLOCATE, bytes); }
     void Append(const char* utf8, qsizetype n, const std::vector<TUtf16Block>& blocks) override {
         // The document stays read-only between chunks: the progress window lets events run.
-        editor_.Sci(SCI_SETREADONLY, 0);
-        editor_.SciText(SCI_APPENDTEXT, n, utf8);
-        editor_.Sci(SCI_SETREADONLY, 1);
+        editor_.Sci(SB::SCI_SETREADONLY, 0);
+        editor_.SciText(SB::SCI_APPENDTEXT, n, utf8);
+        editor_.Sci(SB::SCI_SETREADONLY, 1);
         editor_.index_.AppendBlocks(blocks);
     }
     void Restart() override { editor_.BeginFill(0); }
@@ -230,10 +231,10 @@ private:
 class TPliRichEdit::TWritable {
 public:
     explicit TWritable(TPliRichEdit& editor) : editor_(editor) {
-        if (editor_.readOnly_) editor_.Sci(SCI_SETREADONLY, 0);
+        if (editor_.readOnly_) editor_.Sci(SB::SCI_SETREADONLY, 0);
     }
     ~TWritable() {
-        if (editor_.readOnly_) editor_.Sci(SCI_SETREADONLY, 1);
+        if (editor_.readOnly_) editor_.Sci(SB::SCI_SETREADONLY, 1);
     }
     TWritable(const TWritable&) = delete;
     TWritable& operator=(const TWritable&) = delete;
@@ -246,7 +247,7 @@ private:
 // Creation
 
 TPliRichEdit::TPliRichEdit(QWidget* parent)
-    : QsciScintilla(parent),
+    : QWidget(parent), view_(new TSciView(*this)),
       index_([this](qsizetype from, qsizetype length) { return Bytes(from, length); }) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(PlainEditorAccessible);
@@ -255,10 +256,13 @@ TPliRichEdit::TPliRichEdit(QWidget* parent)
     (void)factoryInstalled;
 
     // QsciScintilla's caret handler counts the caret's column character by character.
-    QObject::disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
-    QObject::disconnect(this, SIGNAL(SCN_CHARADDED(int)), this, SLOT(handleCharAdded(int)));
-    setAutoCompletionSource(AcsNone);
-    setCallTipsStyle(CallTipsNone);
+    QObject::disconnect(view_, SIGNAL(SCN_UPDATEUI(int)), view_, SLOT(handleUpdateUI(int)));
+    QObject::disconnect(view_, SIGNAL(SCN_CHARADDED(int)), view_, SLOT(handleCharAdded(int)));
+    view_->setAutoCompletionSource(QsciScintilla::AcsNone);
+    view_->setCallTipsStyle(QsciScintilla::CallTipsNone);
+    setFocusProxy(view_);
+    setFocusPolicy(view_->focusPolicy());
+    view_->setGeometry(rect());
 
     fontColor_ = palette().color(QPalette::Active, QPalette::Text);
     paperColor_ = palette().color(QPalette::Active, QPalette::Base);
@@ -266,12 +270,12 @@ TPliRichEdit::TPliRichEdit(QWidget* parent)
     completion_.setSingleShot(true);
     completion_.setInterval(0);
     connect(&completion_, &QTimer::timeout, this, &TPliRichEdit::CompleteChange);
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+    connect(view_, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 DocumentModified(position, type, length);
             });
     // Painting reports caret moves that no event of ours saw; complete them outside the paint.
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+    connect(view_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         if (!completion_.isActive()) completion_.start();
     });
 
@@ -284,44 +288,101 @@ TPliRichEdit::TPliRichEdit(QWidget* parent)
 // the document is replaced (its destructor only drops its own bookkeeping).
 TPliRichEdit::~TPliRichEdit() = default;
 
+long TPliRichEdit::Sci(unsigned int msg, qint64 wParam, qint64 lParam) const {
+    return view_->SendScintilla(msg, static_cast<unsigned long>(wParam), static_cast<long>(lParam));
+}
+
+long TPliRichEdit::SciText(unsigned int msg, qint64 wParam, const char* text) const {
+    return view_->SendScintilla(msg, static_cast<unsigned long>(wParam), text);
+}
+
+long TPliRichEdit::SciColor(unsigned int msg, qint64 wParam, const QColor& color) const {
+    return view_->SendScintilla(msg, static_cast<unsigned long>(wParam), color);
+}
+
+QWidget* TPliRichEdit::viewport() const {
+    return view_->viewport();
+}
+
+TPliRichEdit* TPliRichEdit::OfWidget(QWidget* widget) {
+    if (!widget) return nullptr;
+    if (auto* editor = qobject_cast<TPliRichEdit*>(widget)) return editor;
+    if (auto* view = qobject_cast<TSciView*>(widget)) return &view->Owner();
+    auto* view = qobject_cast<TSciView*>(widget->parentWidget());
+    if (view && widget == view->viewport()) return &view->Owner();
+    return nullptr;
+}
+
+QSize TPliRichEdit::sizeHint() const {
+    return view_->sizeHint();
+}
+
+QSize TPliRichEdit::minimumSizeHint() const {
+    return view_->minimumSizeHint();
+}
+
+bool TPliRichEdit::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        if (event == view_->Propagating()) {
+            // Left by the view: on to the parent, as an unhandled key of any widget.
+            view_->ClearPropagating();
+            return QWidget::event(event);
+        }
+        QCoreApplication::sendEvent(view_, event);
+        if (event == view_->Propagating()) view_->ClearPropagating();
+        event->accept(); // the view's parents have seen it already when it was left
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void TPliRichEdit::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    view_->setGeometry(rect());
+}
+
 void TPliRichEdit::SetupView() {
-    Sci(SCI_SETMODEVENTMASK, kModEvents);
+    Sci(SB::SCI_SETMODEVENTMASK, kModEvents);
     for (int margin = 0; margin < 5; ++margin)
-        Sci(SCI_SETMARGINWIDTHN, margin, 0L);
-    Sci(SCI_SETMARGINLEFT, 0, long(LeftMargin));
-    Sci(SCI_SETMARGINRIGHT, 0, 0L);
-    Sci(SCI_SETSCROLLWIDTHTRACKING, 1);
-    Sci(SCI_SETSCROLLWIDTH, 1);
-    Sci(SCI_USEPOPUP, SC_POPUP_NEVER);
-    Sci(SCI_SETWRAPMODE, SC_WRAP_NONE);
-    Sci(SCI_SETMULTIPLESELECTION, 0);
-    Sci(SCI_SETRECTANGULARSELECTIONMODIFIER, SCMOD_SUPER);
-    Sci(SCI_SETPASTECONVERTENDINGS, 1);
-    Sci(SCI_CLEARALLCMDKEYS);
+        Sci(SB::SCI_SETMARGINWIDTHN, margin, 0L);
+    Sci(SB::SCI_SETMARGINLEFT, 0, long(LeftMargin));
+    Sci(SB::SCI_SETMARGINRIGHT, 0, 0L);
+    Sci(SB::SCI_SETSCROLLWIDTHTRACKING, 1);
+    Sci(SB::SCI_SETSCROLLWIDTH, 1);
+    Sci(SB::SCI_USEPOPUP, SB::SC_POPUP_NEVER);
+    Sci(SB::SCI_SETWRAPMODE, SB::SC_WRAP_NONE);
+    Sci(SB::SCI_SETMULTIPLESELECTION, 0);
+    Sci(SB::SCI_SETRECTANGULARSELECTIONMODIFIER, SB::SCMOD_SUPER);
+    Sci(SB::SCI_SETPASTECONVERTENDINGS, 1);
+    Sci(SB::SCI_CLEARALLCMDKEYS);
     for (const TKeyBinding& b : kBindings)
-        Sci(SCI_ASSIGNCMDKEY, b.key + (b.modifiers << 16), long(b.command));
+        Sci(SB::SCI_ASSIGNCMDKEY, b.key + (b.modifiers << 16), long(b.command));
     ApplyStyles();
 }
 
 // Settings Scintilla keeps per document: set again on every new document.
 void TPliRichEdit::SetupDocument() {
-    Sci(SCI_SETCODEPAGE, SC_CP_UTF8);
-    Sci(SCI_SETEOLMODE, SC_EOL_CRLF);
-    Sci(SCI_SETUSETABS, 1);
+    Sci(SB::SCI_SETCODEPAGE, SB::SC_CP_UTF8);
+    Sci(SB::SCI_SETEOLMODE, SB::SC_EOL_CRLF);
+    Sci(SB::SCI_SETUSETABS, 1);
     UpdateDefaultTabWidth();
 }
 
 void TPliRichEdit::BeginFill(qint64 bytes) {
     // A document without style bytes: a plain-text editor never styles, and it saves a byte per
     // character. Replacing the document also frees the memory of the previous one.
-    const long doc = Sci(SCI_CREATEDOCUMENT, bytes, long(SC_DOCUMENTOPTION_STYLES_NONE));
-    Sci(SCI_SETDOCPOINTER, 0, doc);
-    Sci(SCI_RELEASEDOCUMENT, 0, doc);
+    const long doc = Sci(SB::SCI_CREATEDOCUMENT, bytes, long(SB::SC_DOCUMENTOPTION_STYLES_NONE));
+    Sci(SB::SCI_SETDOCPOINTER, 0, doc);
+    Sci(SB::SCI_RELEASEDOCUMENT, 0, doc);
     SetupDocument();
     filling_ = true;
-    Sci(SCI_SETMODEVENTMASK, 0);
-    Sci(SCI_SETUNDOCOLLECTION, 0);
-    Sci(SCI_SETREADONLY, 1);
+    Sci(SB::SCI_SETMODEVENTMASK, 0);
+    Sci(SB::SCI_SETUNDOCOLLECTION, 0);
+    Sci(SB::SCI_SETREADONLY, 1);
     index_.Clear();
     linesHaveStops_ = false;
     editPending_ = false;
@@ -330,13 +391,13 @@ void TPliRichEdit::BeginFill(qint64 bytes) {
 }
 
 void TPliRichEdit::FinishFill(bool markModified) {
-    Sci(SCI_EMPTYUNDOBUFFER);
-    Sci(SCI_SETUNDOCOLLECTION, 1);
-    Sci(SCI_SETSAVEPOINT);
-    Sci(SCI_SETREADONLY, readOnly_ ? 1 : 0);
-    Sci(SCI_SETMODEVENTMASK, kModEvents);
+    Sci(SB::SCI_EMPTYUNDOBUFFER);
+    Sci(SB::SCI_SETUNDOCOLLECTION, 1);
+    Sci(SB::SCI_SETSAVEPOINT);
+    Sci(SB::SCI_SETREADONLY, readOnly_ ? 1 : 0);
+    Sci(SB::SCI_SETMODEVENTMASK, kModEvents);
     filling_ = false;
-    const qsizetype length = Sci(SCI_GETLENGTH);
+    const qsizetype length = Sci(SB::SCI_GETLENGTH);
     if (index_.Bytes() != length) index_.Rebuild(length);
     ApplyStopsToDocument();
     if (markModified) modified_ = true;
@@ -347,34 +408,36 @@ void TPliRichEdit::ApplyStyles() {
     double points = f.pointSizeF();
     if (points <= 0) points = f.pixelSize() * 72.0 / std::max(1, logicalDpiY());
     const QByteArray family = f.family().toLatin1();
-    SciText(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
-    Sci(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, long(points * int(SC_FONT_SIZE_MULTIPLIER)));
-    Sci(SCI_STYLESETWEIGHT, STYLE_DEFAULT, long(-f.weight())); // QScintilla: Qt weight
-    Sci(SCI_STYLESETITALIC, STYLE_DEFAULT, long(f.italic()));
-    Sci(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, long(f.underline()));
-    SciColor(SCI_STYLESETFORE, STYLE_DEFAULT, fontColor_);
-    SciColor(SCI_STYLESETBACK, STYLE_DEFAULT, paperColor_);
-    Sci(SCI_STYLECLEARALL);
+    SciText(SB::SCI_STYLESETFONT, SB::STYLE_DEFAULT, family.constData());
+    Sci(SB::SCI_STYLESETSIZEFRACTIONAL, SB::STYLE_DEFAULT,
+        long(points * int(SB::SC_FONT_SIZE_MULTIPLIER)));
+    Sci(SB::SCI_STYLESETWEIGHT, SB::STYLE_DEFAULT, long(-f.weight())); // QScintilla: Qt weight
+    Sci(SB::SCI_STYLESETITALIC, SB::STYLE_DEFAULT, long(f.italic()));
+    Sci(SB::SCI_STYLESETUNDERLINE, SB::STYLE_DEFAULT, long(f.underline()));
+    SciColor(SB::SCI_STYLESETFORE, SB::STYLE_DEFAULT, fontColor_);
+    SciColor(SB::SCI_STYLESETBACK, SB::STYLE_DEFAULT, paperColor_);
+    Sci(SB::SCI_STYLECLEARALL);
     const QPalette pal = palette();
-    SciColor(SCI_SETSELFORE, 1, pal.color(QPalette::Active, QPalette::HighlightedText));
-    SciColor(SCI_SETSELBACK, 1, pal.color(QPalette::Active, QPalette::Highlight));
-    SendScintilla(SCI_SETCARETFORE, fontColor_);
+    SciColor(SB::SCI_SETSELFORE, 1, pal.color(QPalette::Active, QPalette::HighlightedText));
+    SciColor(SB::SCI_SETSELBACK, 1, pal.color(QPalette::Active, QPalette::Highlight));
+    view_->SendScintilla(SB::SCI_SETCARETFORE, fontColor_);
     UpdateDefaultTabWidth();
 }
 
 // Without tab stops a tab goes to the next half inch, rounded to whole space widths.
 void TPliRichEdit::UpdateDefaultTabWidth() {
     static const QByteArray spaces(32, ' '); // a space's width is fractional
-    const double space = std::max(1L, SciText(SCI_TEXTWIDTH, STYLE_DEFAULT, spaces.constData())) /
-                         double(spaces.size());
-    Sci(SCI_SETTABWIDTH, std::max(1L, std::lround(logicalDpiX() / 2.0 / space)));
+    const double space =
+        std::max(1L, SciText(SB::SCI_TEXTWIDTH, SB::STYLE_DEFAULT, spaces.constData())) /
+        double(spaces.size());
+    Sci(SB::SCI_SETTABWIDTH, std::max(1L, std::lround(logicalDpiX() / 2.0 / space)));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Change tracking
 
 const char* TPliRichEdit::Bytes(qsizetype from, qsizetype length) const {
-    return reinterpret_cast<const char*>(Sci(SCI_GETRANGEPOINTER, from, length));
+    return reinterpret_cast<const char*>(Sci(SB::SCI_GETRANGEPOINTER, from, length));
 }
 
 void TPliRichEdit::DocumentModified(int position, int type, int length) {
@@ -382,7 +445,7 @@ void TPliRichEdit::DocumentModified(int position, int type, int length) {
     SettleEdit();
     editPending_ = true;
     editPos_ = position;
-    if (type & SC_MOD_BEFOREINSERT) {
+    if (type & SB::SC_MOD_BEFOREINSERT) {
         editLength_ = length;
     } else {
         index_.Removing(position, length); // the bytes are still there
@@ -400,8 +463,8 @@ void TPliRichEdit::SettleEdit() const {
     editPending_ = false;
     if (editLength_ > 0) index_.Inserted(editPos_, editLength_);
     if (tabPixels_.empty() && !linesHaveStops_) return;
-    const qsizetype first = Sci(SCI_LINEFROMPOSITION, editPos_);
-    const qsizetype last = Sci(SCI_LINEFROMPOSITION, editPos_ + editLength_);
+    const qsizetype first = Sci(SB::SCI_LINEFROMPOSITION, editPos_);
+    const qsizetype last = Sci(SB::SCI_LINEFROMPOSITION, editPos_ + editLength_);
     // Dropping cached layouts waits for the change to complete: this may run inside one of
     // Scintilla's notifications.
     if (ApplyStopsToLines(first, last)) {
@@ -414,9 +477,10 @@ void TPliRichEdit::SettleEdit() const {
 // whose text has not changed: drop the cached layouts (changing the cache level does that,
 // without the full rewrap a style change would start).
 void TPliRichEdit::InvalidateLayouts() const {
-    const long level = Sci(SCI_GETLAYOUTCACHE);
-    Sci(SCI_SETLAYOUTCACHE, level == SC_CACHE_NONE ? SC_CACHE_CARET : SC_CACHE_NONE);
-    Sci(SCI_SETLAYOUTCACHE, level);
+    const long level = Sci(SB::SCI_GETLAYOUTCACHE);
+    Sci(SB::SCI_SETLAYOUTCACHE,
+        level == SB::SC_CACHE_NONE ? SB::SC_CACHE_CARET : SB::SC_CACHE_NONE);
+    Sci(SB::SCI_SETLAYOUTCACHE, level);
 }
 
 void TPliRichEdit::CompleteChange() {
@@ -427,7 +491,7 @@ void TPliRichEdit::CompleteChange() {
         InvalidateLayouts();
         viewport()->update();
     }
-    const qsizetype length = Sci(SCI_GETLENGTH);
+    const qsizetype length = Sci(SB::SCI_GETLENGTH);
     if (index_.Bytes() != length) index_.Rebuild(length); // an edit we did not see
     if (completing_) return;
     completing_ = true;
@@ -451,8 +515,8 @@ void TPliRichEdit::Change() {
 }
 
 void TPliRichEdit::CheckCursorMove() {
-    const qsizetype anchor = Sci(SCI_GETANCHOR);
-    const qsizetype caret = Sci(SCI_GETCURRENTPOS);
+    const qsizetype anchor = Sci(SB::SCI_GETANCHOR);
+    const qsizetype caret = Sci(SB::SCI_GETCURRENTPOS);
     if (anchor == lastAnchor_ && caret == lastCaret_) return;
     lastAnchor_ = anchor;
     lastCaret_ = caret;
@@ -481,9 +545,10 @@ qsizetype TPliRichEdit::OffsetOfPosition(qsizetype position) const {
 }
 
 QString TPliRichEdit::Text() const {
-    const qsizetype length = Sci(SCI_GETLENGTH);
+    const qsizetype length = Sci(SB::SCI_GETLENGTH);
     if (length == 0) return QString();
-    const char* p = reinterpret_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    const char* p =
+        reinterpret_cast<const char*>(view_->SendScintillaPtrResult(SB::SCI_GETCHARACTERPOINTER));
     return QString::fromUtf8(p, length);
 }
 
@@ -509,7 +574,7 @@ void TPliRichEdit::SetText(const QString& text) {
         // Converted and appended a piece at a time, so a large text is never held twice more.
         constexpr qsizetype kPiece = 1 << 20;
         BeginFill(0);
-        Sci(SCI_SETREADONLY, 0);
+        Sci(SB::SCI_SETREADONLY, 0);
         qint64 reserved = 0;
         qint64 written = 0;
         for (qsizetype from = 0; from < text.size();) {
@@ -521,9 +586,9 @@ void TPliRichEdit::SetText(const QString& text) {
             const qint64 projected = qint64(double(written) * double(text.size()) / double(from));
             if (projected > reserved) {
                 reserved = projected + projected / 64 + 4096;
-                Sci(SCI_ALLOCATE, reserved);
+                Sci(SB::SCI_ALLOCATE, reserved);
             }
-            SciText(SCI_APPENDTEXT, utf8.size(), utf8.constData());
+            SciText(SB::SCI_APPENDTEXT, utf8.size(), utf8.constData());
             index_.Append(utf8.constData(), utf8.size());
         }
         FinishFill(true);
@@ -534,24 +599,24 @@ void TPliRichEdit::SetText(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     {
         TWritable writable(*this);
-        Sci(SCI_SETTARGETRANGE, 0, Sci(SCI_GETLENGTH));
-        SciText(SCI_REPLACETARGET, utf8.size(), utf8.constData());
-        Sci(SCI_GOTOPOS, 0);
+        Sci(SB::SCI_SETTARGETRANGE, 0, Sci(SB::SCI_GETLENGTH));
+        SciText(SB::SCI_REPLACETARGET, utf8.size(), utf8.constData());
+        Sci(SB::SCI_GOTOPOS, 0);
     }
     CompleteChange();
 }
 
 void TPliRichEdit::SetReadOnly(bool value) {
     readOnly_ = value;
-    if (!filling_) Sci(SCI_SETREADONLY, value ? 1 : 0);
+    if (!filling_) Sci(SB::SCI_SETREADONLY, value ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Selection
 
 void TPliRichEdit::GetSel(int& start, int& length) const {
-    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
-    const qsizetype b = Sci(SCI_GETSELECTIONEND);
+    const qsizetype a = Sci(SB::SCI_GETSELECTIONSTART);
+    const qsizetype b = Sci(SB::SCI_GETSELECTIONEND);
     const qsizetype s = OffsetOfPosition(a);
     start = int(s);
     length = int(OffsetOfPosition(b) - s);
@@ -562,42 +627,42 @@ void TPliRichEdit::SetSel(int start, int length) {
     const qsizetype total = TextLength();
     const qsizetype anchor = std::clamp<qsizetype>(start, 0, total);
     const qsizetype caret = std::clamp<qsizetype>(qsizetype(start) + length, 0, total);
-    Sci(SCI_SETSEL, PositionOfOffset(anchor), long(PositionOfOffset(caret)));
+    Sci(SB::SCI_SETSEL, PositionOfOffset(anchor), long(PositionOfOffset(caret)));
     CheckCursorMove();
 }
 
 int TPliRichEdit::SelStart() const {
-    return int(OffsetOfPosition(Sci(SCI_GETSELECTIONSTART)));
+    return int(OffsetOfPosition(Sci(SB::SCI_GETSELECTIONSTART)));
 }
 
 int TPliRichEdit::SelLength() const {
-    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
-    const qsizetype b = Sci(SCI_GETSELECTIONEND);
+    const qsizetype a = Sci(SB::SCI_GETSELECTIONSTART);
+    const qsizetype b = Sci(SB::SCI_GETSELECTIONEND);
     if (a == b) return 0;
     return int(OffsetOfPosition(b) - OffsetOfPosition(a));
 }
 
 QString TPliRichEdit::SelText() const {
-    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
-    const qsizetype b = Sci(SCI_GETSELECTIONEND);
+    const qsizetype a = Sci(SB::SCI_GETSELECTIONSTART);
+    const qsizetype b = Sci(SB::SCI_GETSELECTIONEND);
     if (b <= a) return QString();
     return QString::fromUtf8(Bytes(a, b - a), b - a);
 }
 
 void TPliRichEdit::ReplaceSelectionBytes(const QByteArray& utf8, bool canUndo) {
     TWritable writable(*this);
-    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
-    const qsizetype b = Sci(SCI_GETSELECTIONEND);
-    if (!canUndo) Sci(SCI_SETUNDOCOLLECTION, 0);
-    Sci(SCI_BEGINUNDOACTION);
-    // Through the target, not SCI_REPLACESEL, so a NUL character is inserted like any other.
-    Sci(SCI_SETTARGETRANGE, a, long(b));
-    SciText(SCI_REPLACETARGET, utf8.size(), utf8.constData());
-    Sci(SCI_ENDUNDOACTION);
-    Sci(SCI_GOTOPOS, a + utf8.size());
+    const qsizetype a = Sci(SB::SCI_GETSELECTIONSTART);
+    const qsizetype b = Sci(SB::SCI_GETSELECTIONEND);
+    if (!canUndo) Sci(SB::SCI_SETUNDOCOLLECTION, 0);
+    Sci(SB::SCI_BEGINUNDOACTION);
+    // Through the target, not SB::SCI_REPLACESEL, so a NUL character is inserted like any other.
+    Sci(SB::SCI_SETTARGETRANGE, a, long(b));
+    SciText(SB::SCI_REPLACETARGET, utf8.size(), utf8.constData());
+    Sci(SB::SCI_ENDUNDOACTION);
+    Sci(SB::SCI_GOTOPOS, a + utf8.size());
     if (!canUndo) {
-        Sci(SCI_SETUNDOCOLLECTION, 1);
-        Sci(SCI_EMPTYUNDOBUFFER); // its positions no longer fit the text
+        Sci(SB::SCI_SETUNDOCOLLECTION, 1);
+        Sci(SB::SCI_EMPTYUNDOBUFFER); // its positions no longer fit the text
         lastWasUndo_ = false;
     }
 }
@@ -621,59 +686,62 @@ void TPliRichEdit::PrepareDisplayLines() const {
     auto* self = const_cast<TPliRichEdit*>(this);
     if (!isVisible()) {
         self->ensurePolished();
-        const QSize size = self->maximumViewportSize();
+        view_->ensurePolished();
+        if (view_->geometry() != rect()) view_->setGeometry(rect());
+        const QSize size = view_->FullViewportSize();
         if (viewport()->size() != size) {
             viewport()->resize(size);
             QResizeEvent event(size, size);
             QApplication::sendEvent(viewport(), &event);
         }
     }
-    if (Sci(SCI_GETLENGTH) <= kWrapAtOnceBytes)
-        Sci(SCI_ENSUREVISIBLE, Sci(SCI_GETLINECOUNT) - 1); // wraps what is pending, no scrolling
+    if (Sci(SB::SCI_GETLENGTH) <= kWrapAtOnceBytes)
+        Sci(SB::SCI_ENSUREVISIBLE,
+            Sci(SB::SCI_GETLINECOUNT) - 1); // wraps what is pending, no scrolling
 }
 
 qsizetype TPliRichEdit::DisplayLineOfPosition(qsizetype pos) const {
-    const qsizetype docLine = Sci(SCI_LINEFROMPOSITION, pos);
-    const qsizetype visible = Sci(SCI_VISIBLEFROMDOCLINE, docLine);
-    const qsizetype start = Sci(SCI_POSITIONFROMLINE, docLine);
+    const qsizetype docLine = Sci(SB::SCI_LINEFROMPOSITION, pos);
+    const qsizetype visible = Sci(SB::SCI_VISIBLEFROMDOCLINE, docLine);
+    const qsizetype start = Sci(SB::SCI_POSITIONFROMLINE, docLine);
     if (pos == start) return visible;
-    const long height = std::max(1L, Sci(SCI_TEXTHEIGHT, docLine));
-    const long y0 = Sci(SCI_POINTYFROMPOSITION, 0, long(start));
-    const long y = Sci(SCI_POINTYFROMPOSITION, 0, long(pos));
+    const long height = std::max(1L, Sci(SB::SCI_TEXTHEIGHT, docLine));
+    const long y0 = Sci(SB::SCI_POINTYFROMPOSITION, 0, long(start));
+    const long y = Sci(SB::SCI_POINTYFROMPOSITION, 0, long(pos));
     return visible + std::max(0L, (y - y0) / height);
 }
 
 qsizetype TPliRichEdit::PositionOfDisplayLine(qsizetype line) const {
-    const qsizetype docLine = Sci(SCI_DOCLINEFROMVISIBLE, line);
-    const qsizetype start = Sci(SCI_POSITIONFROMLINE, docLine);
-    const qsizetype sub = line - Sci(SCI_VISIBLEFROMDOCLINE, docLine);
+    const qsizetype docLine = Sci(SB::SCI_DOCLINEFROMVISIBLE, line);
+    const qsizetype start = Sci(SB::SCI_POSITIONFROMLINE, docLine);
+    const qsizetype sub = line - Sci(SB::SCI_VISIBLEFROMDOCLINE, docLine);
     if (sub <= 0) return start;
-    const long height = std::max(1L, Sci(SCI_TEXTHEIGHT, docLine));
-    const long y0 = Sci(SCI_POINTYFROMPOSITION, 0, long(start));
+    const long height = std::max(1L, Sci(SB::SCI_TEXTHEIGHT, docLine));
+    const long y0 = Sci(SB::SCI_POINTYFROMPOSITION, 0, long(start));
     // Far left of the text area: the start of that display line, also when scrolled sideways.
     const long x = -1000000;
-    const qsizetype pos = Sci(SCI_POSITIONFROMPOINT, x, long(y0 + sub * height + height / 2));
-    const qsizetype end = Sci(SCI_GETLINEENDPOSITION, docLine);
+    const qsizetype pos = Sci(SB::SCI_POSITIONFROMPOINT, x, long(y0 + sub * height + height / 2));
+    const qsizetype end = Sci(SB::SCI_GETLINEENDPOSITION, docLine);
     return std::clamp(pos, start, end);
 }
 
 int TPliRichEdit::LineCount() const {
-    const qsizetype lines = Sci(SCI_GETLINECOUNT);
+    const qsizetype lines = Sci(SB::SCI_GETLINECOUNT);
     if (!wordWrap_) return int(lines);
     PrepareDisplayLines();
-    return int(Sci(SCI_VISIBLEFROMDOCLINE, lines - 1) + Sci(SCI_WRAPCOUNT, lines - 1));
+    return int(Sci(SB::SCI_VISIBLEFROMDOCLINE, lines - 1) + Sci(SB::SCI_WRAPCOUNT, lines - 1));
 }
 
 QPoint TPliRichEdit::PointFromChar(int offset) const {
     const qsizetype pos = PositionOfOffset(std::max(0, offset));
-    const int x = int(Sci(SCI_POINTXFROMPOSITION, 0, pos));
-    const int y = int(Sci(SCI_POINTYFROMPOSITION, 0, pos));
-    return {x, y + int(Sci(SCI_TEXTHEIGHT, 0)) / 2};
+    const int x = int(Sci(SB::SCI_POINTXFROMPOSITION, 0, pos));
+    const int y = int(Sci(SB::SCI_POINTYFROMPOSITION, 0, pos));
+    return {x, y + int(Sci(SB::SCI_TEXTHEIGHT, 0)) / 2};
 }
 
 int TPliRichEdit::LineFromChar(int offset) const {
     const qsizetype pos = PositionOfOffset(std::max(0, offset));
-    if (!wordWrap_) return int(Sci(SCI_LINEFROMPOSITION, pos));
+    if (!wordWrap_) return int(Sci(SB::SCI_LINEFROMPOSITION, pos));
     PrepareDisplayLines();
     return int(DisplayLineOfPosition(pos));
 }
@@ -682,7 +750,7 @@ int TPliRichEdit::LineIndex(int line) const {
     if (line <= 0) return 0;
     if (line >= LineCount()) return TextLength(); // LineCount prepares the display lines
     const qsizetype pos =
-        wordWrap_ ? PositionOfDisplayLine(line) : qsizetype(Sci(SCI_POSITIONFROMLINE, line));
+        wordWrap_ ? PositionOfDisplayLine(line) : qsizetype(Sci(SB::SCI_POSITIONFROMLINE, line));
     return int(OffsetOfPosition(pos));
 }
 
@@ -695,12 +763,12 @@ QString TPliRichEdit::LineText(int line) const {
     if (line < 0 || line >= LineCount()) return QString();
     qsizetype start, end;
     if (!wordWrap_) {
-        start = Sci(SCI_POSITIONFROMLINE, line);
-        end = Sci(SCI_GETLINEENDPOSITION, line);
+        start = Sci(SB::SCI_POSITIONFROMLINE, line);
+        end = Sci(SB::SCI_GETLINEENDPOSITION, line);
     } else {
         start = PositionOfDisplayLine(line);
-        const qsizetype docLine = Sci(SCI_LINEFROMPOSITION, start);
-        end = Sci(SCI_GETLINEENDPOSITION, docLine);
+        const qsizetype docLine = Sci(SB::SCI_LINEFROMPOSITION, start);
+        end = Sci(SB::SCI_GETLINEENDPOSITION, docLine);
         if (line + 1 < LineCount()) end = std::min(end, PositionOfDisplayLine(line + 1));
     }
     if (end <= start) return QString();
@@ -754,9 +822,9 @@ void TPliRichEdit::ChangeWordWrap(bool value) {
     const bool lock = changeLock_;
     changeLock_ = true;
     wordWrap_ = value;
-    Sci(SCI_SETWRAPMODE, value ? SC_WRAP_WORD : SC_WRAP_NONE);
-    Sci(SCI_SETHSCROLLBAR, value ? 0 : 1);
-    Sci(SCI_SCROLLCARET);
+    Sci(SB::SCI_SETWRAPMODE, value ? SB::SC_WRAP_WORD : SB::SC_WRAP_NONE);
+    Sci(SB::SCI_SETHSCROLLBAR, value ? 0 : 1);
+    Sci(SB::SCI_SCROLLCARET);
     changeLock_ = lock;
     DoCursorMove();
     modified_ = wasModified;
@@ -768,22 +836,22 @@ void TPliRichEdit::ChangeWordWrap(bool value) {
 void TPliRichEdit::ClearUndo() {
     if (!modified_) return;
     SettleEdit();
-    Sci(SCI_EMPTYUNDOBUFFER);
+    Sci(SB::SCI_EMPTYUNDOBUFFER);
     modified_ = false;
     lastWasUndo_ = false;
 }
 
 bool TPliRichEdit::CanUndo() const {
     if (readOnly_) return false;
-    return Sci(SCI_CANUNDO) || (lastWasUndo_ && Sci(SCI_CANREDO));
+    return Sci(SB::SCI_CANUNDO) || (lastWasUndo_ && Sci(SB::SCI_CANREDO));
 }
 
 bool TPliRichEdit::CanClear() const {
-    return !readOnly_ && Sci(SCI_GETLENGTH) > 0;
+    return !readOnly_ && Sci(SB::SCI_GETLENGTH) > 0;
 }
 
 bool TPliRichEdit::CanCut() const {
-    return !readOnly_ && Sci(SCI_GETSELECTIONEND) > Sci(SCI_GETSELECTIONSTART);
+    return !readOnly_ && Sci(SB::SCI_GETSELECTIONEND) > Sci(SB::SCI_GETSELECTIONSTART);
 }
 
 bool TPliRichEdit::CanPaste() const {
@@ -794,12 +862,12 @@ void TPliRichEdit::Undo() {
     if (filling_ || !CanUndo()) return;
     CompleteChange();
     const bool lock = changeLock_;
-    const bool restore = lastWasUndo_ && Sci(SCI_CANREDO);
+    const bool restore = lastWasUndo_ && Sci(SB::SCI_CANREDO);
     changeLock_ = true;
     inUndo_ = true;
     {
         TWritable writable(*this);
-        Sci(restore ? SCI_REDO : SCI_UNDO);
+        Sci(restore ? SB::SCI_REDO : SB::SCI_UNDO);
     }
     SettleEdit();
     inUndo_ = false;
@@ -821,19 +889,19 @@ void TPliRichEdit::ClearAll() {
         CheckCursorMove();
         return;
     }
-    Sci(SCI_CLEARALL);
+    Sci(SB::SCI_CLEARALL);
     CompleteChange();
 }
 
 void TPliRichEdit::CutToClipboard() {
     if (filling_ || !CanCut()) return;
     CompleteChange();
-    Sci(SCI_CUT);
+    Sci(SB::SCI_CUT);
     CompleteChange();
 }
 
 void TPliRichEdit::CopyToClipboard() {
-    if (Sci(SCI_GETSELECTIONEND) > Sci(SCI_GETSELECTIONSTART)) Sci(SCI_COPY);
+    if (Sci(SB::SCI_GETSELECTIONEND) > Sci(SB::SCI_GETSELECTIONSTART)) Sci(SB::SCI_COPY);
 }
 
 void TPliRichEdit::PasteFromClipboard() {
@@ -851,7 +919,7 @@ void TPliRichEdit::ClearSelection() {
 }
 
 void TPliRichEdit::SelectAll() {
-    Sci(SCI_SELECTALL);
+    Sci(SB::SCI_SELECTALL);
     CheckCursorMove();
 }
 
@@ -930,22 +998,22 @@ int TPliRichEdit::StopsForLine(const char* text, qsizetype length) const {
 // True when the line's stops had to change.
 bool TPliRichEdit::ApplyStopsToLine(qsizetype line, const char* text, qsizetype length) const {
     if (tabPixels_.empty()) { // back to the default stops
-        if (Sci(SCI_GETNEXTTABSTOP, line, 0) == 0) return false;
-        Sci(SCI_CLEARTABSTOPS, line);
+        if (Sci(SB::SCI_GETNEXTTABSTOP, line, 0) == 0) return false;
+        Sci(SB::SCI_CLEARTABSTOPS, line);
         return true;
     }
     const int needed = StopsForLine(text, length);
     long x = 0;
     int correct = 0;
     while (correct < needed) {
-        x = Sci(SCI_GETNEXTTABSTOP, line, x);
+        x = Sci(SB::SCI_GETNEXTTABSTOP, line, x);
         if (x != tabPixels_[size_t(correct)]) break;
         ++correct;
     }
     if (correct == needed) return false; // it has all it can use
-    Sci(SCI_CLEARTABSTOPS, line);
+    Sci(SB::SCI_CLEARTABSTOPS, line);
     for (int i = 0; i < needed; ++i)
-        Sci(SCI_ADDTABSTOP, line, tabPixels_[size_t(i)]);
+        Sci(SB::SCI_ADDTABSTOP, line, tabPixels_[size_t(i)]);
     linesHaveStops_ = true;
     return true;
 }
@@ -953,8 +1021,8 @@ bool TPliRichEdit::ApplyStopsToLine(qsizetype line, const char* text, qsizetype 
 bool TPliRichEdit::ApplyStopsToLines(qsizetype first, qsizetype last) const {
     bool changed = false;
     for (qsizetype line = first; line <= last; ++line) {
-        const qsizetype start = Sci(SCI_POSITIONFROMLINE, line);
-        const qsizetype end = Sci(SCI_GETLINEENDPOSITION, line);
+        const qsizetype start = Sci(SB::SCI_POSITIONFROMLINE, line);
+        const qsizetype end = Sci(SB::SCI_GETLINEENDPOSITION, line);
         changed = ApplyStopsToLine(line, Bytes(start, end - start), end - start) || changed;
     }
     return changed;
@@ -964,20 +1032,20 @@ bool TPliRichEdit::ApplyStopsToLines(qsizetype first, qsizetype last) const {
 // gets them when an edit touches it (SettleEdit), so a large text without tabs costs nothing.
 void TPliRichEdit::ApplyStopsToDocument() {
     if (tabPixels_.empty() && !linesHaveStops_) return; // nothing to set, nothing to clear
-    const qsizetype length = Sci(SCI_GETLENGTH);
+    const qsizetype length = Sci(SB::SCI_GETLENGTH);
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     const char* text =
-        reinterpret_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+        reinterpret_cast<const char*>(view_->SendScintillaPtrResult(SB::SCI_GETCHARACTERPOINTER));
     qsizetype from = 0;
     while (from < length) {
         const void* hit = std::memchr(text + from, '\t', size_t(length - from));
         if (!hit) break;
-        const qsizetype line = Sci(SCI_LINEFROMPOSITION, static_cast<const char*>(hit) - text);
-        const qsizetype start = Sci(SCI_POSITIONFROMLINE, line);
-        const qsizetype end = Sci(SCI_GETLINEENDPOSITION, line);
+        const qsizetype line = Sci(SB::SCI_LINEFROMPOSITION, static_cast<const char*>(hit) - text);
+        const qsizetype start = Sci(SB::SCI_POSITIONFROMLINE, line);
+        const qsizetype end = Sci(SB::SCI_GETLINEENDPOSITION, line);
         ApplyStopsToLine(line, text + start, end - start);
-        from = Sci(SCI_POSITIONFROMLINE, line + 1);
+        from = Sci(SB::SCI_POSITIONFROMLINE, line + 1);
         if (from <= end) break; // past the last line
     }
     setUpdatesEnabled(updates);
@@ -1002,19 +1070,18 @@ void TPliRichEdit::Initialize() {
 
 void TPliRichEdit::SetFontColor(const QColor& color) {
     fontColor_ = color;
-    SciColor(SCI_STYLESETFORE, STYLE_DEFAULT, color);
-    SciColor(SCI_STYLESETFORE, 0, color);
-    SendScintilla(SCI_SETCARETFORE, color);
+    SciColor(SB::SCI_STYLESETFORE, SB::STYLE_DEFAULT, color);
+    SciColor(SB::SCI_STYLESETFORE, 0, color);
+    view_->SendScintilla(SB::SCI_SETCARETFORE, color);
 }
 
 void TPliRichEdit::SetPaperColor(const QColor& color) {
     paperColor_ = color;
-    SciColor(SCI_STYLESETBACK, STYLE_DEFAULT, color);
-    SciColor(SCI_STYLESETBACK, 0, color);
+    SciColor(SB::SCI_STYLESETBACK, SB::STYLE_DEFAULT, color);
+    SciColor(SB::SCI_STYLESETBACK, 0, color);
 }
 
-void TPliRichEdit::changeEvent(QEvent* event) {
-    QsciScintilla::changeEvent(event);
+void TPliRichEdit::ViewChanged(QEvent* event) {
     switch (event->type()) {
     case QEvent::FontChange:
         ApplyStyles();
@@ -1036,7 +1103,7 @@ void TPliRichEdit::changeEvent(QEvent* event) {
     }
 }
 
-void TPliRichEdit::contextMenuEvent(QContextMenuEvent* event) {
+void TPliRichEdit::ViewContextMenu(QContextMenuEvent* event) {
     if (!popupMenu_) {
         event->ignore();
         return;
@@ -1050,12 +1117,12 @@ void TPliRichEdit::contextMenuEvent(QContextMenuEvent* event) {
 
 void TPliRichEdit::PrepareOverwrite(const QString&) {
     if (!overwriteMode_ || readOnly_) return;
-    const qsizetype a = Sci(SCI_GETSELECTIONSTART);
-    if (a != Sci(SCI_GETSELECTIONEND)) return; // a selection is replaced, no more
-    if (a >= Sci(SCI_GETLENGTH)) return;       // at the end the character is added
-    const auto next = static_cast<unsigned char>(Sci(SCI_GETCHARAT, a));
+    const qsizetype a = Sci(SB::SCI_GETSELECTIONSTART);
+    if (a != Sci(SB::SCI_GETSELECTIONEND)) return; // a selection is replaced, no more
+    if (a >= Sci(SB::SCI_GETLENGTH)) return;       // at the end the character is added
+    const auto next = static_cast<unsigned char>(Sci(SB::SCI_GETCHARAT, a));
     if (next < 32) return; // never a tab, a line break or another control character
-    Sci(SCI_SETSEL, a, Sci(SCI_POSITIONAFTER, a));
+    Sci(SB::SCI_SETSEL, a, Sci(SB::SCI_POSITIONAFTER, a));
 }
 
 bool TPliRichEdit::TypeCharacters(QKeyEvent* event) {
@@ -1069,7 +1136,7 @@ bool TPliRichEdit::TypeCharacters(QKeyEvent* event) {
     // Scintilla types what QScintilla calls printable, one undo step per typed run; the rest
     // (a tab, a character outside the basic plane) goes in as a replacement of the selection.
     if (typed.at(0).isPrint())
-        QsciScintilla::keyPressEvent(event);
+        view_->BaseKeyPress(event);
     else
         ReplaceSelectionBytes(typed.toUtf8(), true);
     return true;
@@ -1120,7 +1187,7 @@ bool TPliRichEdit::HandleCommandKey(QKeyEvent* event) {
     return false;
 }
 
-void TPliRichEdit::keyPressEvent(QKeyEvent* event) {
+void TPliRichEdit::ViewKeyPress(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = KeyModifiers(event);
     const int key = event->key();
     bool handled = true;
@@ -1135,7 +1202,7 @@ void TPliRichEdit::keyPressEvent(QKeyEvent* event) {
     } else if ((key == Qt::Key_Tab && mods == Qt::NoModifier) || IsTypedText(event)) {
         TypeCharacters(event);
     } else if (IsBoundKey(key)) {
-        QsciScintilla::keyPressEvent(event);
+        view_->BaseKeyPress(event);
         handled = event->isAccepted();
     } else {
         handled = false;
@@ -1145,64 +1212,38 @@ void TPliRichEdit::keyPressEvent(QKeyEvent* event) {
     CompleteChange();
 }
 
-void TPliRichEdit::keyReleaseEvent(QKeyEvent* event) {
+void TPliRichEdit::ViewKeyRelease(QKeyEvent* event) {
     if (event->key() == Qt::Key_Insert && KeyModifiers(event) == Qt::NoModifier &&
         !event->isAutoRepeat()) {
         if (insertKeyDown_) ToggleOverwriteMode();
         event->accept();
         return;
     }
-    QsciScintilla::keyReleaseEvent(event);
+    view_->BaseKeyRelease(event);
 }
 
-void TPliRichEdit::inputMethodEvent(QInputMethodEvent* event) {
+void TPliRichEdit::ViewInputMethod(QInputMethodEvent* event) {
     if (filling_ || readOnly_) {
         event->ignore();
         return;
     }
     if (!event->commitString().isEmpty() && event->preeditString().isEmpty())
         PrepareOverwrite(event->commitString());
-    QsciScintilla::inputMethodEvent(event);
+    view_->BaseInputMethod(event);
     CompleteChange();
 }
 
-void TPliRichEdit::mousePressEvent(QMouseEvent* event) {
-    QsciScintilla::mousePressEvent(event);
-    CompleteChange();
-}
-
-void TPliRichEdit::mouseReleaseEvent(QMouseEvent* event) {
-    QsciScintilla::mouseReleaseEvent(event);
-    CompleteChange();
-}
-
-void TPliRichEdit::mouseMoveEvent(QMouseEvent* event) {
-    QsciScintilla::mouseMoveEvent(event);
-    if (event->buttons() != Qt::NoButton) CompleteChange();
-}
-
-void TPliRichEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    QsciScintilla::mouseDoubleClickEvent(event);
-    CompleteChange();
-    emit OnDoubleClick(this, event->modifiers());
-}
-
-void TPliRichEdit::dropEvent(QDropEvent* event) {
-    QsciScintilla::dropEvent(event);
-    CompleteChange();
-}
-
-bool TPliRichEdit::canInsertFromMimeData(const QMimeData* source) const {
+bool TPliRichEdit::CanInsertMime(const QMimeData* source) const {
     return !readOnly_ && HasPlainText(source);
 }
 
-QByteArray TPliRichEdit::fromMimeData(const QMimeData* source, bool& rectangular) const {
+QByteArray TPliRichEdit::FromMime(const QMimeData* source, bool& rectangular) const {
     rectangular = false;
     return WithCrLf(PlainTextOf(source)).toUtf8();
 }
 
 // Other programs on this platform expect LF breaks on the clipboard; a paste turns them back.
-QMimeData* TPliRichEdit::toMimeData(const QByteArray& text, bool) const {
+QMimeData* TPliRichEdit::ToMime(const QByteArray& text, bool) const {
     auto* data = new QMimeData; // ownership passes to the caller
     QString plain = QString::fromUtf8(text);
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -1230,13 +1271,13 @@ bool TPliRichEdit::FindNext(const QString& text, int span, TFindNextOptions opti
     }
     if (from >= to) return false;
     int flags = 0;
-    if (options.MatchCase) flags |= SCFIND_MATCHCASE;
-    if (options.WholeWord) flags |= SCFIND_WHOLEWORD;
+    if (options.MatchCase) flags |= SB::SCFIND_MATCHCASE;
+    if (options.WholeWord) flags |= SB::SCFIND_WHOLEWORD;
     const QByteArray utf8 = text.toUtf8();
-    Sci(SCI_SETTARGETRANGE, PositionOfOffset(from), long(PositionOfOffset(to)));
-    Sci(SCI_SETSEARCHFLAGS, flags);
-    if (SciText(SCI_SEARCHINTARGET, utf8.size(), utf8.constData()) < 0) return false;
-    Sci(SCI_SETSEL, Sci(SCI_GETTARGETSTART), Sci(SCI_GETTARGETEND));
+    Sci(SB::SCI_SETTARGETRANGE, PositionOfOffset(from), long(PositionOfOffset(to)));
+    Sci(SB::SCI_SETSEARCHFLAGS, flags);
+    if (SciText(SB::SCI_SEARCHINTARGET, utf8.size(), utf8.constData()) < 0) return false;
+    Sci(SB::SCI_SETSEL, Sci(SB::SCI_GETTARGETSTART), Sci(SB::SCI_GETTARGETEND));
     CheckCursorMove();
     return true;
 }
@@ -1297,10 +1338,10 @@ bool TPliRichEdit::PrintDocument(const QString& title, QPrinter* printer) {
         out.setPrinterName(system.printerName());
     }
     out.setDocName(title);
-    out.setWrapMode(WrapWord);
+    out.setWrapMode(QsciScintilla::WrapWord);
     out.setMagnification(0);
-    Sci(SCI_SETPRINTCOLOURMODE, SC_PRINT_BLACKONWHITE);
-    const bool printed = out.printRange(this) != 0;
-    Sci(SCI_SETPRINTCOLOURMODE, SC_PRINT_NORMAL);
+    Sci(SB::SCI_SETPRINTCOLOURMODE, SB::SC_PRINT_BLACKONWHITE);
+    const bool printed = out.printRange(view_) != 0;
+    Sci(SB::SCI_SETPRINTCOLOURMODE, SB::SC_PRINT_NORMAL);
     return printed;
 }
