@@ -2,8 +2,8 @@
 #include "browser/browser_commands.h"
 
 #include "browser/browser_host.h"
-#include "editor/rich_edit.h"
 #include "dialogs/prompt_dialogs.h"
+#include "editor/rich_edit.h"
 
 TBrowserCommands::TBrowserCommands(TBrowserHost& host, TBrowserLink& link)
     : host_(host), link_(link) {}

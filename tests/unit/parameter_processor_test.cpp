@@ -17,10 +17,12 @@ struct Opened {
 struct Harness {
     std::vector<Opened> opened;
     QStringList lists; // names the favourite-list hook was given
-    TParameterProcessor p{TParameterProcessor::Hooks{
-        [this](const QString& n, bool ro, bool) { opened.push_back({n, ro}); },
-        [] { return QStringLiteral("txt"); }, nullptr,
-        [this](const QString& name) { lists << name; }}};
+    TParameterProcessor p{
+        TParameterProcessor::Hooks{[this](const QString& n, bool ro, bool) {
+                                       opened.push_back({n, ro});
+                                   },
+                                   [] { return QStringLiteral("txt"); }, nullptr,
+                                   [this](const QString& name) { lists << name; }}};
 
     void Run(const QStringList& words) {
         for (const QString& w : words)
