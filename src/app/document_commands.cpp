@@ -13,7 +13,7 @@
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/system_paths.h"
-#include "platform/text_encoding.h"
+#include "platform/text_file_format.h"
 #include "text/line_operations.h"
 
 #include <QApplication>
@@ -88,10 +88,10 @@ void TDocumentCommands::InsertFile() {
     if (bytes.isEmpty()) return;
     // The filter chosen in this dialog decides whether the file holds DOS characters.
     const bool dos = asciiIndex > 0 && result.filterIndex == asciiIndex;
-    QString text = DecodeText(bytes, dos ? TTextEncoding::Windows1252 : DetectEncoding(bytes));
-    if (dos) text = OemToAnsi(text);
     // The editor keeps CR LF breaks: lone line feeds or carriage returns become line breaks.
-    page->InsertText(AdjustLineBreaks(text));
+    const TDecodedTextFile decoded =
+        DecodeTextFile(bytes, dos ? std::optional(TTextEncoding::Oem850) : std::nullopt);
+    page->InsertText(decoded.text);
 }
 
 void TDocumentCommands::Rename() {

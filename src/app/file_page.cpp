@@ -10,6 +10,7 @@
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/safe_file_writer.h"
+#include "platform/text_file_format.h"
 #include "text/line_operations.h"
 
 #include <QApplication>
@@ -18,9 +19,11 @@
 #include <QFileInfo>
 
 namespace {
+// The OEM character set is written through Windows-1252 and named so.
 QString encodingName(TTextEncoding enc) {
     switch (enc) {
     case TTextEncoding::Windows1252:
+    case TTextEncoding::Oem850:
         return QStringLiteral("Windows-1252");
     case TTextEncoding::Utf8:
     case TTextEncoding::Utf8Bom:
@@ -46,17 +49,15 @@ QString TFilePage::ShortName(int& untitledCounter) {
 }
 
 int TFilePage::readFile(const QString& name) {
-    int result = LoadFromFile(name);
-    Encoding = LoadedEncoding();
-    if (AsciiText && Encoding != TTextEncoding::Windows1252) {
-        // An OEM file's bytes are single characters even where they happen to form UTF-8.
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly)) return 2;
-        const QByteArray bytes = file.readAll();
-        result = file.error() == QFileDevice::NoError ? 1 : 2;
-        SetText(AdjustLineBreaks(DecodeText(bytes, TTextEncoding::Windows1252)));
-        Encoding = TTextEncoding::Windows1252;
+    if (!AsciiText) {
+        const int result = LoadFromFile(name);
+        Encoding = LoadedEncoding();
+        return result;
     }
+    // An OEM file's bytes are single characters even where they happen to form UTF-8. The page
+    // keeps Windows-1252 as its encoding: the OEM mode is AsciiText on top of it.
+    const int result = LoadFromFile(name, TTextEncoding::Oem850);
+    Encoding = TTextEncoding::Windows1252;
     return result;
 }
 
@@ -83,7 +84,6 @@ bool TFilePage::LoadPage(const QString& name) {
             ReportError(e);
         }
         SetUpdating(false);
-        if (loaded && AsciiText) convertText(true);
         SetModified(false);
         SetLoading(false);
     }
@@ -106,23 +106,17 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
         return false;
     }
     TWaitCursor wait;
-    QString text = whole ? Text() : SelText();
-    const TTextEncoding encoding = AsciiText ? TTextEncoding::Windows1252 : Encoding;
-    if (AsciiText) text = AnsiToOem(text);
-    if (UnixFormat == 1) text.remove(QLatin1Char('\r'));
-    QByteArray bytes;
-    qsizetype bad = -1;
-    if (!EncodeText(text, encoding, bytes, &bad)) {
-        const QString ch =
-            bad >= 0 ? text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1) : QString();
-        const int line = int(QStringView(text).left(bad).count(QLatin1Char('\n'))) + 1;
+    const TTextFileFormat format = SaveFormat();
+    const TEncodedTextFile encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+    if (!encoded.Ok()) {
         ShowError(QStringLiteral("Error: Cannot save \"%1\": the character \"%2\" in line %3 "
                                  "cannot be written in %4. Nothing was written.")
-                      .arg(target, ch)
-                      .arg(line)
-                      .arg(encodingName(encoding)));
+                      .arg(target, encoded.error->character)
+                      .arg(encoded.error->line)
+                      .arg(encodingName(format.encoding)));
         return false;
     }
+    const QByteArray& bytes = encoded.bytes;
     if (context_ && context_->Settings && context_->Settings->MakeBackups) MakeBackup(target);
     const bool wasModified = Modified();
     QString error;
@@ -138,6 +132,13 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
         FileDate = FileAge(target);
     }
     return true;
+}
+
+TTextFileFormat TFilePage::SaveFormat() const {
+    TTextFileFormat format;
+    format.encoding = AsciiText ? TTextEncoding::Oem850 : Encoding;
+    format.lineEnds = UnixFormat == 1 ? TLineEndStyle::Lf : TLineEndStyle::CrLf;
+    return format;
 }
 
 void TFilePage::ResetPage() {
@@ -250,14 +251,14 @@ QString TFilePage::TempCopyName(const QString& defaultExtension) {
     UniqueFileName(dir, QStringLiteral("qrm~%d.") + ext, 4, name, counter);
     // The bytes a save would write (encoding, OEM mode, line ends); UTF-8 when the encoding
     // cannot hold the text.
-    QString text = Text();
-    const TTextEncoding encoding = AsciiText ? TTextEncoding::Windows1252 : Encoding;
-    if (AsciiText) text = AnsiToOem(text);
-    if (UnixFormat == 1) text.remove(QLatin1Char('\r'));
-    QByteArray bytes;
-    if (!EncodeText(text, encoding, bytes)) EncodeText(text, TTextEncoding::Utf8, bytes);
+    TTextFileFormat format = SaveFormat();
+    TEncodedTextFile encoded = EncodeTextFile(Text(), format);
+    if (!encoded.Ok()) {
+        format.encoding = TTextEncoding::Utf8;
+        encoded = EncodeTextFile(Text(), format);
+    }
     QString error;
-    if (!WriteFileSafely(name, bytes, &error)) {
+    if (!WriteFileSafely(name, encoded.bytes, &error)) {
         ShowError(QStringLiteral("Error: ") + error);
         return QString();
     }

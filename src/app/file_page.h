@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/rich_edit.h"
-#include "platform/text_encoding.h"
+#include "platform/text_file_format.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +46,9 @@ public:
     // Writes the page (whole) or its selection to the name (empty: FileName). Reports every
     // failure in an error box; the file on disk is then unchanged.
     bool SavePageText(const QString& name, bool whole);
+    // The format the page's file is written in: its encoding (the OEM one in AsciiText mode) and
+    // CR LF or, with UnixFormat 1, LF breaks.
+    TTextFileFormat SaveFormat() const;
     void ResetPage();
     void ApplyProperties(const TFilePropRec& record);
     void SetAsciiText(bool on);

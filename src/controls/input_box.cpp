@@ -1,5 +1,6 @@
 // The undo point, the window's input-box master and the shared input-box context menu.
 #include "controls/input_box.h"
+#include "controls/overwrite_rules.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -8,8 +9,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -250,6 +253,14 @@ TContextMenuLink* LinkOf(const QWidget* control) {
     return nullptr;
 }
 
+// Whether an item of a standard edit menu is the one named: by its object name (the menus of
+// QPlainTextEdit and QTextEdit carry them) or, for QLineEdit's unnamed items, by its text in front
+// of the shortcut.
+bool IsStandardItem(const QAction* action, const char* objectName, const QString& lineEditText) {
+    if (!action->objectName().isEmpty()) return action->objectName() == QLatin1String(objectName);
+    return action->text().section(QLatin1Char('\t'), 0, 0) == lineEditText;
+}
+
 // Whether an edit widget is a part of another control (a combo box's edit, a spin box's edit,
 // the inner editor of an input control) rather than a control of its own.
 bool IsPartOfControl(const QWidget* w) {
@@ -283,6 +294,74 @@ void TInputControl::LinkToWindowMaster() {
     if (master->UseContextMenu() && master->InputBoxMenu() && !HasOwnContextMenu(self))
         SetContextMenu(self, master->InputBoxMenu());
     if (master->OverwriteMode() != overwriteMode_) SetOverwriteMode(master->OverwriteMode());
+}
+
+void TInputControl::InputControlEvent(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        LinkToWindowMaster();
+        break;
+    case QEvent::Show:
+        if (!initialised_) Loaded();
+        break;
+    default:
+        break;
+    }
+}
+
+void TInputControl::InputControlChange(const QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) EnabledChanged();
+}
+
+void TInputControl::OverwriteAfterClick(const QMouseEvent* event, TTextAccess& text) {
+    if (event->button() == Qt::LeftButton && overwriteMode_) Overwrite::SelectOneChar(text);
+}
+
+bool TInputControl::ReleaseInsertOrEscape(const QKeyEvent* event, bool modified) {
+    if (event->isAutoRepeat() || Overwrite::KeyModifiers(event) != Qt::NoModifier) return false;
+    if (event->key() == Qt::Key_Insert && insertKeyDown_) {
+        insertKeyDown_ = false;
+        ToggleOverwriteMode();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape && undoWhenEsc_ && modified) {
+        Undo();
+        return true;
+    }
+    return false;
+}
+
+void TInputControl::PopupEditMenu(QMenu* menu, QContextMenuEvent* event, int routes) {
+    struct TRoute {
+        int route;
+        const char* name;
+        QString lineEditText;
+        void (TInputControl::*command)();
+    };
+    const TRoute table[] = {
+        {emPaste, "edit-paste", QLineEdit::tr("&Paste"), &TInputControl::PasteFromClipboard},
+        {emCut, "edit-cut", QLineEdit::tr("Cu&t"), &TInputControl::CutToClipboard},
+        {emDelete, "edit-delete", QLineEdit::tr("Delete"), &TInputControl::DeleteSelection},
+    };
+    QWidget* self = ControlWidget();
+    for (QAction* action : menu->actions()) {
+        for (const TRoute& r : table) {
+            if (!(routes & r.route) || !IsStandardItem(action, r.name, r.lineEditText)) continue;
+            // A new item in its place: the standard one is also wired to the edit's inner text
+            // control, which a disconnect from the edit does not reach.
+            auto* replacement = new QAction(action->icon(), action->text(), menu);
+            replacement->setEnabled(action->isEnabled());
+            replacement->setObjectName(QLatin1String(r.name));
+            QObject::connect(replacement, &QAction::triggered, self,
+                             [this, command = r.command] { (this->*command)(); });
+            menu->insertAction(action, replacement);
+            menu->removeAction(action);
+            break;
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void TInputControl::InitDisabledLook() {

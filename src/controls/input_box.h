@@ -14,8 +14,13 @@
 #include <initializer_list>
 
 class QAction;
+class QContextMenuEvent;
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QWidget;
 class TInputBoxMaster;
+class TTextAccess;
 class TInputBoxMenu;
 
 // Errors of the input controls. Codes 1, 2, 3 and 7 have fixed texts built around `text`
@@ -130,6 +135,26 @@ public:
     QString UndoText() const { return undo_.GetText(); }
 
 protected:
+    // The items of an edit's standard menu that PopupEditMenu sends through the control.
+    enum TEditMenuRoute : int { emPaste = 1, emCut = 2, emDelete = 4 };
+
+    // The event plumbing every input control shares; call it from event() before the base
+    // class: a new parent links the window's master, the first show initialises the control.
+    void InputControlEvent(const QEvent* event);
+    // From changeEvent(), after the base class: the disabled look follows the enabled state.
+    void InputControlChange(const QEvent* event);
+    // After a left-button release in overwrite mode: the character after the caret is selected
+    // again.
+    void OverwriteAfterClick(const QMouseEvent* event, TTextAccess& text);
+    // The keys every input control takes on their release, without modifiers: Insert toggles the
+    // overwrite mode (when its press was seen here), Escape undoes a modified text when
+    // UndoWhenEsc is on. True when the key was one of them; the caller accepts the event.
+    bool ReleaseInsertOrEscape(const QKeyEvent* event, bool modified);
+    // Shows menu (the standard menu of the widget that does the editing) at the event, with the
+    // items named by routes running this control's own commands instead of the widget's. The
+    // menu deletes itself when closed.
+    void PopupEditMenu(QMenu* menu, QContextMenuEvent* event, int routes);
+
     // On receiving a parent: the window's master, its menu (when it hands one out) and mode.
     void LinkToWindowMaster();
     // At initialisation: a disabled control keeps its font colour and shows greyed text.

@@ -717,19 +717,11 @@ void TPliComboBox::keyReleaseEvent(QKeyEvent* event) {
         QComboBox::keyReleaseEvent(event);
         return;
     }
-    const Qt::KeyboardModifiers mods = Overwrite::KeyModifiers(event);
-    if (mods == Qt::NoModifier) {
-        if (event->key() == Qt::Key_Insert && insertKeyDown_) {
-            insertKeyDown_ = false;
-            ToggleOverwriteMode();
-            event->accept();
-            return;
-        }
-        if (event->key() == Qt::Key_Escape && undoWhenEsc_ && textModified_) {
-            Undo();
-            event->accept();
-            return;
-        }
+    if (ReleaseInsertOrEscape(event, textModified_)) {
+        event->accept();
+        return;
+    }
+    if (Overwrite::KeyModifiers(event) == Qt::NoModifier) {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && textModified_) {
             bool acted = false;
             try {
@@ -771,42 +763,17 @@ void TPliComboBox::contextMenuEvent(QContextMenuEvent* event) {
     }
     // The edit part's standard menu with cut, delete and paste going through the rules here.
     QLineEdit* edit = lineEdit();
-    QMenu* menu = edit->createStandardContextMenu();
-    for (QAction* action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-paste")) {
-            disconnect(action, &QAction::triggered, edit, nullptr);
-            connect(action, &QAction::triggered, this, [this] { PasteFromClipboard(); });
-        } else if (name == QLatin1String("edit-cut")) {
-            disconnect(action, &QAction::triggered, edit, nullptr);
-            connect(action, &QAction::triggered, this, [this] { CutToClipboard(); });
-        } else if (name == QLatin1String("edit-delete")) {
-            disconnect(action, &QAction::triggered, edit, nullptr);
-            connect(action, &QAction::triggered, this, [this] { DeleteSelection(); });
-        }
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
+    PopupEditMenu(edit->createStandardContextMenu(), event, emPaste | emCut | emDelete);
 }
 
 bool TPliComboBox::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ParentChange:
-        LinkToWindowMaster();
-        break;
-    case QEvent::Show:
-        if (!initialised_) Loaded();
-        break;
-    default:
-        break;
-    }
+    InputControlEvent(event);
     return QComboBox::event(event);
 }
 
 void TPliComboBox::changeEvent(QEvent* event) {
     QComboBox::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) EnabledChanged();
+    InputControlChange(event);
 }
 
 bool TPliComboBox::eventFilter(QObject* watched, QEvent* event) {

@@ -23,16 +23,6 @@ bool ClipboardHasText() {
     return data && data->hasText();
 }
 
-// Routes the Paste item of a standard edit menu through the control's own paste.
-template <class Paste>
-void GuardPasteItem(QMenu* menu, QObject* edit, QObject* context, Paste paste) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() != QLatin1String("edit-paste")) continue;
-        QObject::disconnect(action, &QAction::triggered, edit, nullptr);
-        QObject::connect(action, &QAction::triggered, context, paste);
-    }
-}
-
 } // namespace
 
 TPliEdit::TPliEdit(QWidget* parent) : QLineEdit(parent), lineAccess_(this) {
@@ -242,18 +232,7 @@ bool TPliEdit::keyPress(QKeyEvent* event) {
 
 bool TPliEdit::keyRelease(QKeyEvent* event) {
     if (event->isAutoRepeat()) return false;
-    const Qt::KeyboardModifiers mods = Overwrite::KeyModifiers(event);
-    if (mods == Qt::NoModifier) {
-        if (event->key() == Qt::Key_Insert && insertKeyDown_) {
-            insertKeyDown_ = false;
-            ToggleOverwriteMode();
-            return true;
-        }
-        if (event->key() == Qt::Key_Escape && undoWhenEsc_ && modified_) {
-            Undo();
-            return true;
-        }
-    }
+    if (ReleaseInsertOrEscape(event, modified_)) return true;
     Overwrite::AfterKeyRelease(Access(), overwriteMode_, event);
     return false;
 }
@@ -281,7 +260,7 @@ void TPliEdit::keyReleaseEvent(QKeyEvent* event) {
 
 void TPliEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && overwriteMode_) Overwrite::SelectOneChar(Access());
+    OverwriteAfterClick(event, Access());
 }
 
 void TPliEdit::focusInEvent(QFocusEvent* event) {
@@ -297,33 +276,18 @@ void TPliEdit::contextMenuEvent(QContextMenuEvent* event) {
     // The standard menu, with its Paste going through the overwrite and paste rules.
     QMenu* menu =
         multiLine_ ? multiLine_->createStandardContextMenu() : createStandardContextMenu();
-    QObject* edit = multiLine_ ? static_cast<QObject*>(multiLine_) : this;
-    GuardPasteItem(menu, edit, this, [this] { PasteFromClipboard(); });
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
+    PopupEditMenu(menu, event, emPaste);
 }
 
 bool TPliEdit::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ParentChange:
-        LinkToWindowMaster();
-        break;
-    case QEvent::Show:
-        if (!initialised_) Loaded();
-        break;
-    default:
-        break;
-    }
+    InputControlEvent(event);
     return QLineEdit::event(event);
 }
 
 void TPliEdit::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
+    InputControlChange(event);
     switch (event->type()) {
-    case QEvent::EnabledChange:
-        EnabledChanged();
-        break;
     case QEvent::ReadOnlyChange:
         if (multiLine_) multiLine_->setReadOnly(isReadOnly());
         if (!loading_) applyReadOnlyLook(isReadOnly());

@@ -288,20 +288,10 @@ void TPliMemo::keyReleaseEvent(QKeyEvent* event) {
         QPlainTextEdit::keyReleaseEvent(event);
         return;
     }
-    const Qt::KeyboardModifiers mods = Overwrite::KeyModifiers(event);
-    if (mods == Qt::NoModifier) {
-        if (event->key() == Qt::Key_Insert && insertKeyDown_) {
-            insertKeyDown_ = false;
-            ToggleOverwriteMode();
-            event->accept();
-            DoCursorMove();
-            return;
-        }
-        if (event->key() == Qt::Key_Escape && undoWhenEsc_ && modified_) {
-            Undo();
-            event->accept();
-            return;
-        }
+    if (ReleaseInsertOrEscape(event, modified_)) {
+        event->accept();
+        if (event->key() == Qt::Key_Insert) DoCursorMove();
+        return;
     }
     QPlainTextEdit::keyReleaseEvent(event);
     Overwrite::AfterKeyRelease(access_, overwriteMode_, event);
@@ -310,42 +300,23 @@ void TPliMemo::keyReleaseEvent(QKeyEvent* event) {
 
 void TPliMemo::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && overwriteMode_) Overwrite::SelectOneChar(access_);
+    OverwriteAfterClick(event, access_);
     DoCursorMove();
 }
 
 void TPliMemo::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createStandardContextMenu(event->pos());
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() != QLatin1String("edit-paste")) continue;
-        disconnect(action, &QAction::triggered, this, nullptr);
-        connect(action, &QAction::triggered, this, [this] { PasteFromClipboard(); });
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
+    PopupEditMenu(createStandardContextMenu(event->pos()), event, emPaste);
 }
 
 bool TPliMemo::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ParentChange:
-        LinkToWindowMaster();
-        break;
-    case QEvent::Show:
-        if (!initialised_) Loaded();
-        break;
-    default:
-        break;
-    }
+    InputControlEvent(event);
     return QPlainTextEdit::event(event);
 }
 
 void TPliMemo::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
+    InputControlChange(event);
     switch (event->type()) {
-    case QEvent::EnabledChange:
-        EnabledChanged();
-        break;
     case QEvent::FontChange:
         if (!loading_ && tabs_.Count() > 0) ApplyTabStops();
         if (!loading_ && WordWrap()) DoCursorMove();

@@ -1282,15 +1282,16 @@ bool TPliRichEdit::FindNext(const QString& text, int span, TFindNextOptions opti
     return true;
 }
 
-int TPliRichEdit::LoadFromFile(const QString& fileName) {
+int TPliRichEdit::LoadFromFile(const QString& fileName, std::optional<TTextEncoding> chosen) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EProgramError(QStringLiteral("Cannot open file \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    return LoadFromDevice(file, fileName);
+    return LoadFromDevice(file, fileName, chosen);
 }
 
-int TPliRichEdit::LoadFromDevice(QIODevice& device, const QString& displayName) {
+int TPliRichEdit::LoadFromDevice(QIODevice& device, const QString& displayName,
+                                 std::optional<TTextEncoding> chosen) {
     if (filling_) return 2;
     TWaitCursor wait;
     CompleteChange();
@@ -1303,7 +1304,7 @@ int TPliRichEdit::LoadFromDevice(QIODevice& device, const QString& displayName) 
     TTextLoadResult result;
     BeginFill(0);
     try {
-        result = LoadText(device, size, sink, &progress);
+        result = LoadText(device, size, sink, &progress, 4 << 20, true, chosen);
     } catch (...) {
         FinishFill(true);
         setUpdatesEnabled(updates);

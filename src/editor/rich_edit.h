@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -161,9 +162,11 @@ public:
     bool FindNext(const QString& text, int span, TFindNextOptions options);
     // 1: read to the end or cancelled; 2: reading failed part-way (the text read so far stays).
     // Throws EProgramError when the file cannot be opened.
-    int LoadFromFile(const QString& fileName);
+    // chosen: a single-byte encoding (Windows-1252, DOS/OEM) read without detection.
+    int LoadFromFile(const QString& fileName, std::optional<TTextEncoding> chosen = std::nullopt);
     // The same from an open device, named in the progress window by displayName.
-    int LoadFromDevice(QIODevice& device, const QString& displayName);
+    int LoadFromDevice(QIODevice& device, const QString& displayName,
+                       std::optional<TTextEncoding> chosen = std::nullopt);
     TTextEncoding LoadedEncoding() const { return loadedEncoding_; }
     // True when no line break of the last load was CR LF or a lone CR.
     bool LoadedLfOnly() const { return loadedLfOnly_; }

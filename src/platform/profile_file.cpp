@@ -185,6 +185,7 @@ void TProfileFile::LoadFromBytes(const QByteArray& bytes) {
         parse(DecodeText(bytes, TTextEncoding::Utf8Bom));
         break;
     case TTextEncoding::Windows1252:
+    case TTextEncoding::Oem850: // never detected
         encoding_ = TProfileEncoding::Windows1252;
         parse(DecodeText(bytes, TTextEncoding::Windows1252));
         break;

@@ -349,6 +349,8 @@ QString DecodeText(const QByteArray& bytes, TTextEncoding enc) {
         return Utf8ToString(bytes);
     case TTextEncoding::Utf8:
         return Utf8ToString(bytes);
+    case TTextEncoding::Oem850:
+        return OemToAnsi(DecodeText(bytes, TTextEncoding::Windows1252));
     case TTextEncoding::Windows1252:
         break;
     }
@@ -361,6 +363,10 @@ QString DecodeText(const QByteArray& bytes, TTextEncoding enc) {
 }
 
 bool EncodeText(const QString& text, TTextEncoding enc, QByteArray& out, qsizetype* badIndex) {
+    // The OEM table keeps a character's length and leaves those without a Windows-1252 byte as
+    // they are, so the refused character and its index are those of the text itself.
+    if (enc == TTextEncoding::Oem850)
+        return EncodeText(AnsiToOem(text), TTextEncoding::Windows1252, out, badIndex);
     out.clear();
     qsizetype bad = -1;
     if (enc == TTextEncoding::Windows1252) {
@@ -390,11 +396,21 @@ bool EncodeText(const QString& text, TTextEncoding enc, QByteArray& out, qsizety
     return true;
 }
 
+void TEncodingDetector::Feed(const char* data, qsizetype n) {
+    for (qsizetype i = 0; seen_ < 3 && i < n; ++i, ++seen_)
+        if (bomMatched_ == seen_ && data[i] == kUtf8Bom[seen_]) ++bomMatched_;
+    validator_.Feed(data, n);
+}
+
+TTextEncoding TEncodingDetector::Finish() {
+    if (!validator_.Finish()) return TTextEncoding::Windows1252;
+    return Bom() ? TTextEncoding::Utf8Bom : TTextEncoding::Utf8;
+}
+
 TTextEncoding DetectEncoding(const QByteArray& bytes) {
-    TUtf8Validator v;
-    v.Feed(bytes.constData(), bytes.size());
-    if (!v.Finish()) return TTextEncoding::Windows1252;
-    return HasBom(bytes) ? TTextEncoding::Utf8Bom : TTextEncoding::Utf8;
+    TEncodingDetector detector;
+    detector.Feed(bytes.constData(), bytes.size());
+    return detector.Finish();
 }
 
 unsigned char OemToAnsiByte(unsigned char oem) {

@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
-// The encoding a document is read and written in. New documents are UTF-8.
-enum class TTextEncoding { Utf8, Utf8Bom, Windows1252 };
+// The encoding a document is read and written in. New documents are UTF-8. Oem850 is the DOS
+// character set: single bytes read as Windows-1252 and then through the OEM table (OemToAnsi); it
+// is never detected, only chosen. (UTF-16 with a BOM would join here.)
+enum class TTextEncoding { Utf8, Utf8Bom, Windows1252, Oem850 };
 
 // Strict incremental UTF-8 check: no overlong forms, no surrogates, nothing above U+10FFFF.
 // Feed the bytes in any chunks (a sequence may be split between two chunks), then Finish().
@@ -32,6 +34,25 @@ private:
 // The byte order mark of UTF-8.
 inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
+// The one rule that tells a file's encoding, fed its bytes in any chunks: valid UTF-8 (no bytes
+// too) is Utf8, with a leading BOM Utf8Bom; anything else Windows1252, which holds any bytes.
+class TEncodingDetector {
+public:
+    void Feed(const char* data, qsizetype n);
+    // False once the bytes fed so far cannot be UTF-8.
+    bool StillUtf8() const { return validator_.Valid(); }
+    // Whether the bytes began with the UTF-8 BOM (known once three bytes were fed).
+    bool Bom() const { return bomMatched_ == 3; }
+    // The verdict on all bytes fed: the end of the input (a cut sequence makes Windows1252).
+    TTextEncoding Finish();
+    void Reset() { *this = TEncodingDetector(); }
+
+private:
+    TUtf8Validator validator_;
+    qint64 seen_ = 0;    // bytes fed, counted up to 3
+    int bomMatched_ = 0; // leading bytes that matched the BOM
+};
+
 // Appends the UTF-8 form of Windows-1252 bytes to out. The five bytes that code page leaves
 // unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) become U+0081 … so every byte survives a round trip.
 void AppendWindows1252AsUtf8(const char* data, qsizetype n, QByteArray& out);
@@ -47,14 +68,15 @@ char16_t Windows1252ToUnicode(unsigned char byte);
 // Windows-1252 byte of a Unicode character, or -1 when the code page cannot hold it.
 int UnicodeToWindows1252(char16_t ch);
 
-// The text of a file's bytes in the given encoding. Utf8Bom drops a leading BOM; Utf8 keeps one
+// The text of a file's bytes in the given encoding, line breaks as they are (the text-file codec,
+// text_file_format.h, gives the editor's CR LF text). Utf8Bom drops a leading BOM; Utf8 keeps one
 // as U+FEFF. Invalid UTF-8 becomes U+FFFD: pick the encoding with DetectEncoding first.
 QString DecodeText(const QByteArray& bytes, TTextEncoding enc);
 
 // The bytes of a text in the given encoding (Utf8Bom writes the BOM first). Refuses — returns
 // false, out emptied, *badIndex (when given) the UTF-16 index of the first offending character —
-// when a character cannot be held: anything outside Windows-1252 for that encoding, and an
-// unpaired surrogate for all of them. On success *badIndex is -1.
+// when a character cannot be held: anything outside Windows-1252 for that encoding and Oem850,
+// and an unpaired surrogate for all of them. On success *badIndex is -1.
 bool EncodeText(const QString& text, TTextEncoding enc, QByteArray& out,
                 qsizetype* badIndex = nullptr);
 

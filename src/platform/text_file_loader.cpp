@@ -10,84 +10,7 @@
 #include <mutex>
 #include <thread>
 
-void TLineBreakNormalizer::Feed(const char* data, qsizetype n, QByteArray& out) {
-    if (n <= 0) return;
-    const qsizetype start = out.size();
-    out.resize(start + 2 * n + 2);
-    char* o = out.data() + start;
-    const char* p = data;
-    const char* const end = data + n;
-    auto next = [end](const char* from, char c) {
-        const void* hit = std::memchr(from, c, size_t(end - from));
-        return hit ? static_cast<const char*>(hit) : end;
-    };
-    if (pendingCr_) {
-        pendingCr_ = false;
-        *o++ = '\r';
-        *o++ = '\n';
-        if (*p == '\n') {
-            ++p;
-            ++crLf_;
-        } else {
-            ++loneCr_;
-        }
-    }
-    // Copy the runs between breaks in one piece each; the next CR and LF are searched separately
-    // so a file without CRs costs one fast scan.
-    const char* cr = next(p, '\r');
-    const char* lf = next(p, '\n');
-    while (p < end) {
-        const char* brk = std::min(cr, lf);
-        std::memcpy(o, p, size_t(brk - p));
-        o += brk - p;
-        p = brk;
-        if (p == end) break;
-        if (*p == '\n') {
-            ++loneLf_;
-            *o++ = '\r';
-            *o++ = '\n';
-            ++p;
-            lf = next(p, '\n');
-            continue;
-        }
-        ++p; // a CR
-        if (p == end) {
-            pendingCr_ = true;
-            break;
-        }
-        *o++ = '\r';
-        *o++ = '\n';
-        if (*p == '\n') {
-            ++crLf_;
-            ++p;
-            lf = next(p, '\n');
-        } else {
-            ++loneCr_;
-        }
-        cr = next(p, '\r');
-    }
-    out.resize(o - out.data());
-}
-
-void TLineBreakNormalizer::Finish(QByteArray& out) {
-    if (!pendingCr_) return;
-    pendingCr_ = false;
-    ++loneCr_;
-    out.append("\r\n", 2);
-}
-
 namespace {
-
-// Bytes at the end of valid UTF-8 that start a sequence the chunk does not finish.
-qsizetype UnfinishedTail(const char* data, qsizetype n) {
-    for (qsizetype i = n - 1; i >= 0 && i >= n - 4; --i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if ((c & 0xC0) == 0x80) continue;
-        const qsizetype len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        return n - i < len ? n - i : 0;
-    }
-    return 0;
-}
 
 // One decoded chunk on its way to the sink.
 struct TPiece {
@@ -101,15 +24,17 @@ struct TPiece {
     bool failed = false;
     QString error;
     TTextEncoding encoding = TTextEncoding::Utf8; // of the text up to here
-    bool lfOnly = true;
+    TLineEndCounts lineEnds;
+    TRoundTripLoss loss;
 };
 
-// Turns the file's chunks into pieces of normalised UTF-8, restarting as Windows-1252 when the
-// bytes are no valid UTF-8.
+// Turns the file's chunks into pieces of normalised UTF-8 through the codec's decoder, reading
+// the file again from its start when the decoder finds it is no UTF-8.
 class TChunkDecoder {
 public:
-    TChunkDecoder(QIODevice& source, qsizetype chunkSize)
-        : source_(source), chunkSize_(chunkSize), in_(chunkSize + 4, Qt::Uninitialized) {}
+    TChunkDecoder(QIODevice& source, qsizetype chunkSize, std::optional<TTextEncoding> chosen)
+        : source_(source), chunkSize_(chunkSize), in_(chunkSize, Qt::Uninitialized),
+          decoder_(chosen) {}
 
     // The next piece; false once the last one was given.
     bool Next(TPiece& piece) {
@@ -118,73 +43,44 @@ public:
         piece.blocks.clear();
         piece.data = piece.atEnd = piece.restart = piece.last = piece.failed = false;
         piece.error.clear();
-        const qint64 n = source_.read(in_.data() + carry_, chunkSize_);
+        const qint64 n = source_.read(in_.data(), chunkSize_);
         if (n < 0) {
             Fail(piece);
         } else if (n == 0) {
-            if (utf8_ && !validator_.Finish()) { // the file ends inside a sequence
+            if (!decoder_.Finish(piece.text)) {
                 Restart(piece);
             } else {
-                breaks_.Finish(piece.text);
                 piece.last = true;
                 done_ = true;
             }
         } else {
             bytesRead_ += n;
-            Decode(n, piece);
+            if (decoder_.Feed(in_.constData(), n, piece.text)) {
+                piece.data = true;
+                piece.atEnd = n < chunkSize_ || source_.atEnd();
+            } else {
+                Restart(piece);
+            }
         }
         if (!piece.text.isEmpty())
             TUtf16Index::CutIntoBlocks(piece.text.constData(), piece.text.size(), piece.blocks);
         piece.bytesRead = bytesRead_;
-        piece.encoding = !utf8_ ? TTextEncoding::Windows1252
-                         : bom_ ? TTextEncoding::Utf8Bom
-                                : TTextEncoding::Utf8;
-        piece.lfOnly = breaks_.LfOnly();
+        piece.encoding = decoder_.Encoding();
+        piece.lineEnds = decoder_.LineEnds();
+        piece.loss = decoder_.Loss();
         return true;
     }
 
 private:
-    void Decode(qint64 n, TPiece& piece) {
-        const char* data = in_.constData();
-        const qsizetype len = carry_ + qsizetype(n);
-        if (utf8_) {
-            validator_.Feed(data + carry_, n);
-            if (!validator_.Valid()) {
-                Restart(piece);
-                return;
-            }
-            qsizetype skip = 0;
-            if (first_ && len >= 3 && std::memcmp(data, kUtf8Bom, 3) == 0) {
-                bom_ = true;
-                skip = 3;
-            }
-            const qsizetype complete = len - UnfinishedTail(data + skip, len - skip);
-            breaks_.Feed(data + skip, complete - skip, piece.text);
-            carry_ = len - complete;
-            if (carry_ > 0) std::memmove(in_.data(), data + complete, size_t(carry_));
-        } else {
-            decoded_.clear();
-            AppendWindows1252AsUtf8(data, n, decoded_);
-            breaks_.Feed(decoded_.constData(), decoded_.size(), piece.text);
-        }
-        first_ = false;
-        piece.data = true;
-        piece.atEnd = n < chunkSize_ || source_.atEnd();
-    }
-
     void Restart(TPiece& piece) {
+        piece.text.clear();
         if (!source_.seek(0)) {
             Fail(piece);
             return;
         }
         piece.restart = true;
-        breaks_.Reset();
-        utf8_ = false;
-        bom_ = false;
-        carry_ = 0;
         bytesRead_ = 0;
     }
-
     void Fail(TPiece& piece) {
         piece.failed = true;
         piece.error = source_.errorString();
@@ -195,14 +91,8 @@ private:
     QIODevice& source_;
     const qsizetype chunkSize_;
     QByteArray in_;
-    QByteArray decoded_;
-    TUtf8Validator validator_;
-    TLineBreakNormalizer breaks_;
-    qsizetype carry_ = 0; // start of a UTF-8 sequence the previous chunk did not finish
+    TTextFileDecoder decoder_;
     qint64 bytesRead_ = 0;
-    bool utf8_ = true;
-    bool bom_ = false;
-    bool first_ = true;
     bool done_ = false;
 };
 
@@ -214,7 +104,9 @@ public:
 
     bool Take(const TPiece& piece) {
         result.encoding = piece.encoding;
-        result.lfOnly = piece.lfOnly;
+        result.lfOnly = piece.lineEnds.LfOnly();
+        result.lineEnds = piece.lineEnds.Style();
+        result.loss = piece.loss;
         result.bytesRead = piece.bytesRead;
         if (piece.restart) {
             sink_.Restart();
@@ -334,8 +226,9 @@ private:
 } // namespace
 
 TTextLoadResult LoadText(QIODevice& source, qint64 expectedSize, TTextSink& sink,
-                         TLoadProgress* progress, qsizetype chunkSize, bool readAhead) {
-    TChunkDecoder decoder(source, std::max<qsizetype>(chunkSize, 16));
+                         TLoadProgress* progress, qsizetype chunkSize, bool readAhead,
+                         std::optional<TTextEncoding> chosen) {
+    TChunkDecoder decoder(source, std::max<qsizetype>(chunkSize, 16), chosen);
     TPieceConsumer consumer(expectedSize, sink, progress);
     TPiece piece;
     if (readAhead) {

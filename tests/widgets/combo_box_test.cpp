@@ -6,7 +6,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -440,4 +442,38 @@ TEST(PliComboBoxCompletion, AChoiceInTheOpenListIsAPickNotAnEdit) {
     EXPECT_EQ(picks.count(), 1);
     EXPECT_EQ(edited.count(), 0);
     EXPECT_TRUE(f.combo->TextModified());
+}
+
+// The edit part's menu runs the combo box's own cut, paste and delete: a paste the OnPaste
+// handler refuses does not happen, and Delete removes the selection.
+TEST(PliComboBoxMenu, StandardMenuItemsGoThroughTheComboBox) {
+    ComboFixture f({"red", "green"});
+    f.Show();
+    f.combo->SetText(QStringLiteral("blue"));
+    bool refuse = true;
+    QObject::connect(f.combo, &TPliComboBox::OnPaste, f.combo,
+                     [&](TPliComboBox*, bool& accept) { accept = !refuse; });
+    QGuiApplication::clipboard()->setText(QStringLiteral("X"));
+    auto choose = [&](const char* name) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
+                                f.combo->mapToGlobal(QPoint(3, 3)));
+        QCoreApplication::sendEvent(f.combo, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << name;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String(name)) chosen = action;
+        ASSERT_NE(chosen, nullptr) << name;
+        chosen->trigger();
+        menu->close();
+    };
+    f.combo->SetSel(0, 0);
+    choose("edit-paste");
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("blue")) << "refused by OnPaste";
+    refuse = false;
+    choose("edit-paste");
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("Xblue"));
+    f.combo->SetSel(1, 2);
+    choose("edit-delete");
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("Xue"));
 }

@@ -3,3 +3,4 @@
 quillory_add_test(widgets_rich_edit LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/rich_edit_test.cpp
     LIBS quillory_editor QScintilla::QScintilla Qt6::PrintSupport)
+set_target_properties(widgets_rich_edit PROPERTIES QUILLORY_USES_QSCINTILLA ON)

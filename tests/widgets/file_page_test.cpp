@@ -53,6 +53,38 @@ TEST_F(Page, DosByteShowsAsOemInAsciiModeAndAsAnsiOtherwise) {
     EXPECT_EQ(ansi.Text(), QString("x") + QChar(0x81) + "y");
 }
 
+TEST_F(Page, AsciiModeReadsBytesThatFormUtf8AsDosCharactersAndWritesThemBack) {
+    // D0 81 is valid UTF-8 ("Ё"); a DOS file holds "ðü" there.
+    const QString name = Write("dos8.txt", "\xD0\x81\r\n\xD0\x81");
+    page->AsciiText = true;
+    ASSERT_TRUE(page->LoadPage(name));
+    EXPECT_EQ(page->Text(), QString::fromUtf8("ðü\r\nðü"));
+    EXPECT_EQ(page->Encoding, TTextEncoding::Windows1252);
+    EXPECT_FALSE(page->Modified());
+    EXPECT_FALSE(page->CanUndo());
+    ASSERT_TRUE(page->SavePageText(QString(), true));
+    EXPECT_EQ(Read(name), QByteArray("\xD0\x81\r\n\xD0\x81"));
+}
+
+TEST_F(Page, RefusedSaveNamesTheLineWhateverTheLineEnds) {
+    for (int unix : {0, 1}) {
+        TFilePage p(&context);
+        const QString name = Write("old.txt", "caf\xe9\r\nsecond\r\n");
+        ASSERT_TRUE(p.LoadPage(name));
+        p.UnixFormat = unix;
+        p.SetSel(p.LineIndex(1), 0);
+        p.SetSelText(QString::fromUtf8("✓"));
+        ScopedMessageBoxes boxes;
+        EXPECT_FALSE(p.SavePageText(QString(), true));
+        ASSERT_EQ(boxes.Texts().size(), 1) << unix;
+        EXPECT_TRUE(
+            boxes.Texts()[0].contains(QString::fromUtf8("\"✓\" in line 2 cannot be written in "
+                                                        "Windows-1252")))
+            << boxes.Texts()[0].toStdString();
+        EXPECT_EQ(Read(name), "caf\xe9\r\nsecond\r\n");
+    }
+}
+
 TEST_F(Page, SwitchingAnUnmodifiedPageToAsciiLeavesItClean) {
     const QString name = Write("dos.txt", "x\x81y");
     ASSERT_TRUE(page->LoadPage(name));

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -356,4 +358,51 @@ TEST(PliMemoTabs, StopsFromTheTabListInPixels) {
     stops = memo->EditorTabStops();
     EXPECT_NEAR(stops[0], 50, unit);
     EXPECT_NEAR(stops[1], 120, unit);
+}
+
+namespace {
+
+// Opens the control's context menu as a right click does and triggers its item name
+// ("edit-paste" …). The menu is the standard one of the widget that does the editing.
+void ChooseFromContextMenu(QWidget* receiver, const char* name) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
+                            receiver->mapToGlobal(QPoint(3, 3)));
+    QCoreApplication::sendEvent(receiver, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String(name)) chosen = action;
+    ASSERT_NE(chosen, nullptr) << name;
+    chosen->trigger();
+    menu->close();
+}
+
+} // namespace
+
+// In overwrite mode the control's paste keeps the selected character and selects the next one;
+// the widget's own paste would replace the selection.
+TEST(InputControlMenu, PasteOfTheStandardMenuFollowsTheOverwriteRules) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    {
+        EditFixture f(QStringLiteral("abc"));
+        f.form.show();
+        f.edit->SetSel(1, 0);
+        f.edit->SetOverwriteMode(true);
+        ChooseFromContextMenu(f.edit, "edit-paste");
+        EXPECT_EQ(f.edit->Text(), QStringLiteral("a12bc"));
+        EXPECT_EQ(SelOf(*f.edit), (Sel{3, 1}));
+    }
+    {
+        QWidget form;
+        auto* memo = new TPliMemo(&form);
+        memo->setPlainText(QStringLiteral("abc"));
+        memo->Loaded();
+        form.show();
+        memo->SetSel(1, 0);
+        memo->SetOverwriteMode(true);
+        ChooseFromContextMenu(memo->viewport(), "edit-paste");
+        EXPECT_EQ(memo->Text(), QStringLiteral("a12bc"));
+        EXPECT_EQ(SelOf(*memo), (Sel{3, 1}));
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -237,4 +238,19 @@ TEST(MainCommands, EveryHandlerHasAnItemAndEveryItemOfAHandledCommandIsLive) {
     EXPECT_EQ(page->SelLength(), 3);
     EXPECT_FALSE(c.Run("EditSelectAl")) << "a misspelt item runs nothing";
     EXPECT_FALSE(c.HasHandler(TCommandId::Count));
+}
+
+TEST(MainCommands, PasteOfTheEditMenuGoesToTheFocusedPage) {
+    auto w = MakeWindow();
+    TFilePage* page = w->CurrentPage();
+    page->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(TPliRichEdit::OfWidget(QApplication::focusWidget()), page);
+    QApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+    w->Commands().Run("Paste1");
+    EXPECT_EQ(page->Text(), QStringLiteral("one\r\ntwo"));
+    page->SetSel(0, 3);
+    w->Commands().Run("Cut1");
+    EXPECT_EQ(page->Text(), QStringLiteral("\r\ntwo"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("one"));
 }

@@ -765,6 +765,38 @@ TEST_F(RichEditTest, DisplayLinesOfAHiddenEditor) {
     EXPECT_EQ(shown.LineIndex(lines - 1), edit->LineIndex(lines - 1));
 }
 
+// ---- The widget ------------------------------------------------------------------------------
+
+TEST_F(RichEditTest, FocusGoesToTheComponentAndLeadsBackToTheEditor) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("label"), &window);
+    auto* inner = new TPliRichEdit(&window);
+    layout->addWidget(label);
+    layout->addWidget(inner);
+    inner->SetLoading(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    inner->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(inner->hasFocus());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(TPliRichEdit::OfWidget(focused), inner);
+    EXPECT_EQ(TPliRichEdit::OfWidget(inner), inner);
+    EXPECT_EQ(TPliRichEdit::OfWidget(inner->viewport()), inner);
+    EXPECT_EQ(TPliRichEdit::OfWidget(label), nullptr);
+    EXPECT_EQ(TPliRichEdit::OfWidget(&window), nullptr);
+    EXPECT_EQ(TPliRichEdit::OfWidget(nullptr), nullptr);
+    // The component fills the editor.
+    EXPECT_EQ(focused->geometry(), inner->rect());
+    // Typing into the focus widget, as the keyboard does, edits the editor's text.
+    QTest::keyClicks(focused, "typed");
+    EXPECT_EQ(inner->Text(), QStringLiteral("typed"));
+    EXPECT_TRUE(inner->Modified());
+}
+
 // ---- Appearance --------------------------------------------------------------------------------
 
 TEST_F(RichEditTest, DisabledEditorShowsGreyTextUntilEnabled) {

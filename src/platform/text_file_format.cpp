@@ -1,0 +1,274 @@
+// The text-file codec: chunked decoding with detection and CR LF breaks, and the encoder.
+#include "platform/text_file_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Bytes at the end of valid UTF-8 that start a sequence the chunk does not finish.
+qsizetype UnfinishedTail(const char* data, qsizetype n) {
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 4; --i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        const qsizetype len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        return n - i < len ? n - i : 0;
+    }
+    return 0;
+}
+
+// Length of the UTF-8 sequence a lead byte starts.
+qsizetype SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+bool IsSingleByte(TTextEncoding enc) {
+    return enc == TTextEncoding::Windows1252 || enc == TTextEncoding::Oem850;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Line ends
+
+TLineEndStyle TLineEndCounts::Style() const {
+    const int kinds = (crLf > 0) + (lf > 0) + (cr > 0);
+    if (kinds == 0) return TLineEndStyle::None;
+    if (kinds > 1) return TLineEndStyle::Mixed;
+    return crLf > 0 ? TLineEndStyle::CrLf : lf > 0 ? TLineEndStyle::Lf : TLineEndStyle::Cr;
+}
+
+void TLineBreakNormalizer::Feed(const char* data, qsizetype n, QByteArray& out) {
+    if (n <= 0) return;
+    const qsizetype start = out.size();
+    out.resize(start + 2 * n + 2);
+    char* o = out.data() + start;
+    const char* p = data;
+    const char* const end = data + n;
+    auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, size_t(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    if (pendingCr_) {
+        pendingCr_ = false;
+        *o++ = '\r';
+        *o++ = '\n';
+        if (*p == '\n') {
+            ++p;
+            ++counts_.crLf;
+        } else {
+            ++counts_.cr;
+        }
+    }
+    // Copy the runs between breaks in one piece each; the next CR and LF are searched separately
+    // so a file without CRs costs one fast scan.
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
+    while (p < end) {
+        const char* brk = std::min(cr, lf);
+        std::memcpy(o, p, size_t(brk - p));
+        o += brk - p;
+        p = brk;
+        if (p == end) break;
+        if (*p == '\n') {
+            ++counts_.lf;
+            *o++ = '\r';
+            *o++ = '\n';
+            ++p;
+            lf = next(p, '\n');
+            continue;
+        }
+        ++p; // a CR
+        if (p == end) {
+            pendingCr_ = true;
+            break;
+        }
+        *o++ = '\r';
+        *o++ = '\n';
+        if (*p == '\n') {
+            ++counts_.crLf;
+            ++p;
+            lf = next(p, '\n');
+        } else {
+            ++counts_.cr;
+        }
+        cr = next(p, '\r');
+    }
+    out.resize(o - out.data());
+}
+
+void TLineBreakNormalizer::Finish(QByteArray& out) {
+    if (!pendingCr_) return;
+    pendingCr_ = false;
+    ++counts_.cr;
+    out.append("\r\n", 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoding
+
+TTextFileDecoder::TTextFileDecoder(std::optional<TTextEncoding> chosen) {
+    if (chosen && IsSingleByte(*chosen)) {
+        utf8_ = false;
+        single_ = *chosen;
+    }
+}
+
+bool TTextFileDecoder::Feed(const char* data, qsizetype n, QByteArray& out) {
+    if (n <= 0) return true;
+    if (!utf8_) {
+        FeedSingleBytes(data, n, out);
+        return true;
+    }
+    detector_.Feed(data, n);
+    if (!detector_.StillUtf8()) {
+        SwitchToWindows1252();
+        return false;
+    }
+    FeedUtf8(data, n, out);
+    return true;
+}
+
+bool TTextFileDecoder::Finish(QByteArray& out) {
+    if (utf8_ && detector_.Finish() == TTextEncoding::Windows1252) { // ends inside a sequence
+        SwitchToWindows1252();
+        return false;
+    }
+    breaks_.Finish(out);
+    return true;
+}
+
+TTextEncoding TTextFileDecoder::Encoding() const {
+    if (!utf8_) return single_;
+    return detector_.Bom() ? TTextEncoding::Utf8Bom : TTextEncoding::Utf8;
+}
+
+TRoundTripLoss TTextFileDecoder::Loss() const {
+    TRoundTripLoss loss;
+    loss.lineEnds = LineEnds().Style() == TLineEndStyle::Mixed;
+    loss.blankedBytes = blanked_;
+    return loss;
+}
+
+void TTextFileDecoder::SwitchToWindows1252() {
+    utf8_ = false;
+    single_ = TTextEncoding::Windows1252;
+    breaks_.Reset();
+    tailLength_ = 0;
+    atStart_ = true;
+}
+
+// Valid UTF-8 so far: first completes a sequence the previous bytes cut, then hands on the
+// complete sequences and keeps an unfinished one at the end.
+void TTextFileDecoder::FeedUtf8(const char* data, qsizetype n, QByteArray& out) {
+    if (tailLength_ > 0) {
+        const qsizetype need = SequenceLength(static_cast<unsigned char>(tail_[0])) - tailLength_;
+        const qsizetype take = std::min(need, n);
+        std::memcpy(tail_ + tailLength_, data, size_t(take));
+        tailLength_ += take;
+        data += take;
+        n -= take;
+        if (take < need) return;
+        FeedComplete(tail_, tailLength_, out);
+        tailLength_ = 0;
+    }
+    const qsizetype complete = n - UnfinishedTail(data, n);
+    FeedComplete(data, complete, out);
+    tailLength_ = n - complete;
+    std::memcpy(tail_, data + complete, size_t(tailLength_));
+}
+
+// Whole sequences; the BOM, a sequence of its own, is dropped at the start of the file.
+void TTextFileDecoder::FeedComplete(const char* data, qsizetype n, QByteArray& out) {
+    if (n <= 0) return;
+    if (atStart_) {
+        atStart_ = false;
+        if (detector_.Bom()) {
+            data += 3;
+            n -= 3;
+        }
+    }
+    breaks_.Feed(data, n, out);
+}
+
+void TTextFileDecoder::FeedSingleBytes(const char* data, qsizetype n, QByteArray& out) {
+    if (single_ == TTextEncoding::Oem850) {
+        mapped_.resize(n);
+        char* m = mapped_.data();
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(data[i]);
+            const unsigned char ansi = OemToAnsiByte(b);
+            if (b >= 0x80 && ansi == 0x20) ++blanked_;
+            m[i] = static_cast<char>(ansi);
+        }
+        data = mapped_.constData();
+    }
+    converted_.clear();
+    AppendWindows1252AsUtf8(data, n, converted_);
+    breaks_.Feed(converted_.constData(), converted_.size(), out);
+}
+
+TTextFileFormat TDecodedTextFile::Format() const {
+    TTextFileFormat format;
+    format.encoding = encoding;
+    format.lineEnds = lineEnds == TLineEndStyle::Lf || lineEnds == TLineEndStyle::Cr
+                          ? lineEnds
+                          : TLineEndStyle::CrLf;
+    return format;
+}
+
+TDecodedTextFile DecodeTextFile(const QByteArray& bytes, std::optional<TTextEncoding> chosen) {
+    TTextFileDecoder decoder(chosen);
+    QByteArray utf8;
+    utf8.reserve(bytes.size() + bytes.size() / 16 + 16);
+    if (!decoder.Feed(bytes.constData(), bytes.size(), utf8) || !decoder.Finish(utf8)) {
+        utf8.clear(); // not UTF-8: read again as Windows-1252, which never fails
+        decoder.Feed(bytes.constData(), bytes.size(), utf8);
+        decoder.Finish(utf8);
+    }
+    TDecodedTextFile file;
+    file.text = QString::fromUtf8(utf8);
+    file.encoding = decoder.Encoding();
+    file.bom = file.encoding == TTextEncoding::Utf8Bom;
+    file.lineEnds = decoder.LineEnds().Style();
+    file.loss = decoder.Loss();
+    return file;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encoding
+
+TEncodedTextFile EncodeTextFile(const QString& text, const TTextFileFormat& format) {
+    TEncodedTextFile result;
+    qsizetype bad = -1;
+    bool ok = false;
+    switch (format.lineEnds) {
+    case TLineEndStyle::Lf:
+        ok = EncodeText(QString(text).remove(QLatin1Char('\r')), format.encoding, result.bytes,
+                        &bad);
+        break;
+    case TLineEndStyle::Cr:
+        ok = EncodeText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")),
+                        format.encoding, result.bytes, &bad);
+        break;
+    case TLineEndStyle::CrLf:
+    case TLineEndStyle::None:
+    case TLineEndStyle::Mixed:
+        ok = EncodeText(text, format.encoding, result.bytes, &bad);
+        break;
+    }
+    if (ok) return result;
+    // Only line breaks differ between the text and what was encoded, and a break never fails:
+    // find the first refused character in the text itself.
+    QByteArray unused;
+    EncodeText(text, format.encoding, unused, &bad);
+    TEncodeError error;
+    error.index = bad;
+    if (bad >= 0) {
+        error.character = text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1);
+        error.line = int(QStringView(text).left(bad).count(QLatin1Char('\n'))) + 1;
+    }
+    result.bytes.clear();
+    result.error = error;
+    return result;
+}
