@@ -2,8 +2,10 @@
 #include "app/main_window.h"
 
 #include "app/aux_windows.h"
+#include "app/browser_feature.h"
 #include "app/command_rules.h"
 #include "app/document_commands.h"
+#include "app/favorites_feature.h"
 #include "app/file_operations.h"
 #include "app/file_page.h"
 #include "app/help_viewer.h"
@@ -13,6 +15,7 @@
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
 #include "app/window_search.h"
+#include "browser/link_text.h"
 #include "dialogs/prompt_dialogs.h"
 #include "dialogs/ruler.h"
 #include "framework/message_boxes.h"
@@ -67,7 +70,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     : TProForm<QMainWindow>(parent),
       parameters_(TParameterProcessor::Hooks{
           [this](const QString& name, bool ro, bool np) { OpenDocument(name, ro, np); },
-          [this] { return settings_.FileBoxExt; }, [this] { bringForward(); }}) {
+          [this] { return settings_.FileBoxExt; }, [this] { bringForward(); },
+          [this](const QString& name) {
+              if (favorites_) favorites_->ListNamed(name);
+          }}) {
     setObjectName(QStringLiteral("TQRM_FrmNotepad"));
     setWindowTitle(QStringLiteral("Loading..."));
     if (OperatingSystemMajorVersion() < 4) {
@@ -91,6 +97,14 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     commands_->OnMenuOpening = [this](QMenu* menu) { menuOpening(menu); };
     registerHandlers();
     aux_ = new TAuxWindows(*this, ruler_, options.splash); // owned by the window
+    favorites_ = std::make_unique<TFavoritesFeature>(*this);
+    favorites_->RegisterHandlers();
+    browser_ = std::make_unique<TBrowserFeature>(
+        *this, [this] { return QFileInfo(settingsFileName_).absolutePath(); });
+    browser_->RegisterHandlers();
+    documents_->OnRenamed = [this](const QString& oldName, const QString& newName) {
+        favorites_->Commands().DocumentRenamed(oldName, newName);
+    };
     const bool htmlHelp = QFileInfo::exists(ProgramDir() + QStringLiteral("/html.hlp"));
     commands_->Action(QStringLiteral("HTMLHelp1"))->setVisible(htmlHelp);
     commands_->Action(QStringLiteral("HTMLHelpSeparator"))->setVisible(htmlHelp);
@@ -148,6 +162,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         ProcessParameter(word);
     if (!parameters_.PendingParameter.isEmpty()) ProcessParameter(QString());
     parameters_.PrintAfterOpen = false;
+    favorites_->Start(QFileInfo(settingsFileName_).absolutePath());
 
     if (pages_->Count() > 0) SelectPage(0);
     if (CurrentPage() && CurrentPage()->Modified()) UpdateTabCaption(0);
@@ -266,6 +281,7 @@ void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
+    browser_->WatchPage(page);
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
     connect(page, &TPliRichEdit::OnCursorMove, this, [this](TPliRichEdit* p) {
@@ -571,6 +587,11 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     s.notAllSelected = s.selLength != page->TextLength();
     s.lines = page->IsEmpty() ? 0 : page->LineCount();
     s.asciiText = page->AsciiText;
+    s.viewableInBrowser = IsHtmlTypeName(page->DisplayName());
+    if (favorites_) {
+        s.favoritesLoaded = favorites_->Commands().ListLoaded();
+        s.inFavorites = favorites_->Commands().InFavorites(page->FileName);
+    }
     if (search_) {
         s.lastSearchWasReplace = search_->Run().SearchMode() == smReplace;
         s.findTextEmpty = search_->dlgFind.FindText().isEmpty();

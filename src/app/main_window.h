@@ -26,6 +26,8 @@ class TFileOperations;
 class THelpViewer;
 class TSysTrayObj;
 class TWindowSearch;
+class TFavoritesFeature;
+class TBrowserFeature;
 class TMainCommands;
 class TSettingsKeeper;
 class TAuxWindows;
@@ -171,6 +173,8 @@ private:
     std::unique_ptr<TSettingsKeeper> keeper_;
     std::unique_ptr<TDocumentCommands> documents_;
     std::unique_ptr<TWindowSearch> search_;
+    std::unique_ptr<TFavoritesFeature> favorites_;
+    std::unique_ptr<TBrowserFeature> browser_;
     THelpViewer* helpViewer_ = nullptr;
     TRuler* ruler_ = nullptr;
     TAuxWindows* aux_ = nullptr;

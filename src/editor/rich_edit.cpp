@@ -740,6 +740,13 @@ int TPliRichEdit::LineCount() const {
     return int(Sci(SB::SCI_VISIBLEFROMDOCLINE, lines - 1) + Sci(SB::SCI_WRAPCOUNT, lines - 1));
 }
 
+QPoint TPliRichEdit::PointFromChar(int offset) const {
+    const qsizetype pos = PositionOfOffset(std::max(0, offset));
+    const int x = int(Sci(SB::SCI_POINTXFROMPOSITION, 0, pos));
+    const int y = int(Sci(SB::SCI_POINTYFROMPOSITION, 0, pos));
+    return {x, y + int(Sci(SB::SCI_TEXTHEIGHT, 0)) / 2};
+}
+
 int TPliRichEdit::LineFromChar(int offset) const {
     const qsizetype pos = PositionOfOffset(std::max(0, offset));
     if (!wordWrap_) return int(Sci(SB::SCI_LINEFROMPOSITION, pos));

@@ -89,6 +89,9 @@ public:
     int CaretLine() const;
     void GetCaretPos(int& line, int& column) const;
     void SetCaretPos(int line, int column);
+    // Where the character at the offset is drawn, in viewport coordinates (its left edge, the
+    // middle of its line).
+    QPoint PointFromChar(int offset) const;
 
     // --- Overwrite mode and keys ---
     bool OverwriteMode() const { return overwriteMode_; }
@@ -192,6 +195,8 @@ Q_SIGNALS:
     void OnCursorMove(TPliRichEdit* sender);
     void OnChange(TPliRichEdit* sender);
     void OverwriteModeChanged(TPliRichEdit* sender);
+    // A double-click, after the editor selected the word under it; with the keys held then.
+    void OnDoubleClick(TPliRichEdit* sender, Qt::KeyboardModifiers modifiers);
 
 protected:
     virtual void DoEdited();
