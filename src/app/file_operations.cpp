@@ -50,6 +50,10 @@ void TFileOperations::OpenDocument(const QString& name, bool readOnly, bool newP
             OpenFiles(LongFullName(name), readOnly, newPage);
             return;
         }
+        if (const QString problem = NewFileProblem(name); !problem.isEmpty()) {
+            ShowError(problem);
+            return;
+        }
         if (!AskYesNo(QStringLiteral("File \"") + name +
                           QStringLiteral("\" does not exist! Create it?"),
                       true))

@@ -76,6 +76,7 @@ bool TFilePage::LoadPage(const QString& name) {
         SetUpdating(true);
         try {
             FileDate = FileAge(name);
+            LoadedFile = FileIdentityOf(name);
             const int result = readFile(name);
             Incomplete = result == 2;
             loaded = true;
@@ -120,7 +121,9 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
     if (context_ && context_->Settings && context_->Settings->MakeBackups) MakeBackup(target);
     const bool wasModified = Modified();
     QString error;
-    if (!WriteFileSafely(target, bytes, &error)) {
+    TSafeWriteOptions options;
+    if (target == FileName) options.Loaded = LoadedFile;
+    if (!WriteFileSafely(target, bytes, &error, options)) {
         ShowError(QStringLiteral("Error: ") + error);
         return false;
     }
@@ -130,6 +133,7 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
         UntitledNumber = 0;
         FileName = target;
         FileDate = FileAge(target);
+        LoadedFile = FileIdentityOf(target);
     }
     return true;
 }
@@ -145,6 +149,7 @@ void TFilePage::ResetPage() {
     SetLoading(true);
     SetUpdating(true);
     FileName.clear();
+    LoadedFile = {};
     const bool ro = ReadOnly();
     SetReadOnly(false);
     SetText(QString());
@@ -236,9 +241,12 @@ void TFilePage::InsertText(const QString& text) {
 }
 
 QString TFilePage::TempCopyName(const QString& defaultExtension) {
-    if (!Modified()) return DisplayName();
-    QString dir = ExtractDir(DisplayName());
+    // A saved document is shown from its own file; an untitled one always needs a copy.
+    if (!Modified() && !FileName.isEmpty()) return FileName;
+    QString dir = ExtractDir(FileName);
     if (dir.isEmpty()) dir = QDir::currentPath();
+    // Beside the document, so its relative links work; else where the user may write.
+    if (DriveNotWritable(dir)) dir = QDir::tempPath();
     QString ext = FileName.isEmpty() ? defaultExtension : ExtNoDot(FileName);
     if (ext.isEmpty())
         ext =
@@ -246,7 +254,14 @@ QString TFilePage::TempCopyName(const QString& defaultExtension) {
     QString name;
     int counter = 0;
     UniqueFileName(dir, QStringLiteral("qrm~%d.") + ext, 4, name, counter);
-    const TEncodedTextFile encoded = EncodeTextFile(Text(), TTextFileFormat());
+    // The bytes a save would write (encoding, OEM mode, line ends); UTF-8 when the encoding
+    // cannot hold the text.
+    TTextFileFormat format = SaveFormat();
+    TEncodedTextFile encoded = EncodeTextFile(Text(), format);
+    if (!encoded.Ok()) {
+        format.encoding = TTextEncoding::Utf8;
+        encoded = EncodeTextFile(Text(), format);
+    }
     QString error;
     if (!WriteFileSafely(name, encoded.bytes, &error)) {
         ShowError(QStringLiteral("Error: ") + error);

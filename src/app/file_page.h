@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/rich_edit.h"
+#include "platform/file_identity.h"
 #include "platform/text_file_format.h"
 
 #include <QString>
@@ -26,6 +27,8 @@ public:
     QString FileName;
     int UntitledNumber = 0;
     qint64 FileDate = 0;
+    // The file FileName stood for when it was loaded or last saved.
+    TFileIdentity LoadedFile;
     int UnixFormat = 0;
     bool IsBlank = true;
     bool Incomplete = false;

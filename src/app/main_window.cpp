@@ -1,8 +1,11 @@
 // Main window: layout, page events, caption and status line, drops, close query.
 #include "app/main_window.h"
 
+#include "app/aux_windows.h"
+#include "app/browser_feature.h"
 #include "app/command_rules.h"
 #include "app/document_commands.h"
+#include "app/favorites_feature.h"
 #include "app/file_operations.h"
 #include "app/file_page.h"
 #include "app/help_viewer.h"
@@ -12,7 +15,9 @@
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
 #include "app/window_search.h"
+#include "browser/link_text.h"
 #include "dialogs/prompt_dialogs.h"
+#include "dialogs/ruler.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "framework/redraw.h"
@@ -66,7 +71,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     : TProForm<QMainWindow>(parent),
       parameters_(TParameterProcessor::Hooks{
           [this](const QString& name, bool ro, bool np) { OpenDocument(name, ro, np); },
-          [this] { return settings_.FileBoxExt; }, [this] { bringForward(); }}) {
+          [this] { return settings_.FileBoxExt; }, [this] { bringForward(); },
+          [this](const QString& name) {
+              if (favorites_) favorites_->ListNamed(name);
+          }}) {
     setObjectName(QStringLiteral("TQRM_FrmNotepad"));
     setWindowTitle(QStringLiteral("Loading..."));
     if (OperatingSystemMajorVersion() < 4) {
@@ -89,6 +97,15 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                   [this] { return CommandState(); });
     commands_->OnMenuOpening = [this](QMenu* menu) { menuOpening(menu); };
     registerHandlers();
+    aux_ = new TAuxWindows(*this, ruler_, options.splash); // owned by the window
+    favorites_ = std::make_unique<TFavoritesFeature>(*this);
+    favorites_->RegisterHandlers();
+    browser_ = std::make_unique<TBrowserFeature>(
+        *this, [this] { return QFileInfo(settingsFileName_).absolutePath(); });
+    browser_->RegisterHandlers();
+    documents_->OnRenamed = [this](const QString& oldName, const QString& newName) {
+        favorites_->Commands().DocumentRenamed(oldName, newName);
+    };
     const bool htmlHelp = QFileInfo::exists(ProgramDir() + QStringLiteral("/html.hlp"));
     commands_->Action(QStringLiteral("HTMLHelp1"))->setVisible(htmlHelp);
     commands_->Action(QStringLiteral("HTMLHelpSeparator"))->setVisible(htmlHelp);
@@ -130,6 +147,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     trayIcon_ = new TSysTrayObj(this, QStringLiteral("Quillory"), windowIcon()); // owned by us
     connect(trayIcon_, &TSysTrayObj::Clicked, this, &TQRM_FrmNotepad::restoreFromTray);
     settingsFileExisted_ = keeper_->LoadSettings();
+    aux_->ApplySettings();
     SetMinimizeToTray(settings_.MinimizeToTray);
     SetScaleDialogs(settings_.ScaleDialogs);
 
@@ -139,6 +157,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         ProcessParameter(word);
     if (!parameters_.PendingParameter.isEmpty()) ProcessParameter(QString());
     parameters_.PrintAfterOpen = false;
+    favorites_->Start(QFileInfo(settingsFileName_).absolutePath());
 
     // A file named on the command line stays the current document; otherwise the first tab
     // (the welcome files, the last run's documents) is.
@@ -185,6 +204,8 @@ void TQRM_FrmNotepad::buildLayout() {
     auto* desk = new QVBoxLayout(pnlDesktop_);
     desk->setContentsMargins(0, 0, 0, 0);
     desk->setSpacing(0);
+    ruler_ = new TRuler(pnlDesktop_); // Ruler1, above the documents
+    desk->addWidget(ruler_);
     pageStack_ = new QStackedWidget(pnlDesktop_);
     desk->addWidget(pageStack_);
     column->addWidget(pnlDesktop_, 1);
@@ -259,6 +280,7 @@ void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
+    browser_->WatchPage(page);
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
     connect(page, &TPliRichEdit::OnCursorMove, this, [this](TPliRichEdit* p) {
@@ -298,7 +320,9 @@ void TQRM_FrmNotepad::UpdateCaretPosition() {
 void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {
     if (activated_) {
         // A search over documents keeps the focus in its dialog.
-        if (page->isVisible() && !(search_ && search_->SearchRunning())) page->setFocus();
+        if (page->isVisible() && !(search_ && search_->SearchRunning()) &&
+            !aux_->Selector().KeepsFocus())
+            page->setFocus();
         UpdateButtons();
     }
     UpdateCaretPosition();
@@ -332,6 +356,7 @@ void TQRM_FrmNotepad::SelectPage(int index) {
 }
 void TQRM_FrmNotepad::UpdateTabCaption(int index) {
     pages_->UpdateTabCaption(index);
+    if (activated_) aux_->PagesChanged(); // a page saved under a new name
 }
 
 void TQRM_FrmNotepad::UpdateCaption() {
@@ -372,6 +397,7 @@ void TQRM_FrmNotepad::UpdateButtons() {
         QToolButton* wrap = commands_->Button(QStringLiteral("SBWordWrap"));
         if (wrap->isChecked() != page->WordWrap()) wrap->setChecked(page->WordWrap());
     }
+    if (activated_) aux_->PagesChanged();
     UpdateCaption();
     UpdateStatusHint();
 }
@@ -448,6 +474,7 @@ void TQRM_FrmNotepad::FirstActivate() {
     }
     if (TFilePage* page = CurrentPage()) page->setFocus();
     UpdateButtons();
+    aux_->MainWindowShown(settingsFileExisted_);
     if (settings_.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
     // The activation that showed the window came before it counted as shown: a file changed
     // while it was loading is asked about now.
@@ -476,6 +503,7 @@ void TQRM_FrmNotepad::MinimizeBlocked() {
     // Minimizing to the tray: the window goes, the tray icon brings it back. Without a tray
     // the window minimizes as any other.
     if (trayIcon_ && trayIcon_->Active() && trayIcon_->Supported()) {
+        aux_->Selector().HideForTray();
         trayIcon_->SetVisible(true);
         hide();
     } else {
@@ -485,7 +513,9 @@ void TQRM_FrmNotepad::MinimizeBlocked() {
 
 void TQRM_FrmNotepad::restoreFromTray() {
     if (isHidden() || isMinimized()) {
+        const bool fromTray = isHidden();
         showNormal();
+        if (fromTray) aux_->Selector().ShowAfterTray();
         if (CurrentPage()) CurrentPage()->setFocus();
     }
     if (trayIcon_) trayIcon_->SetVisible(false);
@@ -526,6 +556,7 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         // Window placement goes into the settings file before it is written.
         SetPlacementWritable(keeper_->SettingsWritable());
         if (settings_.AutoSavePos) SavePlacement();
+        aux_->StoreSettings(settings_.AutoSavePos);
         keeper_->SaveAtExit();
         tabPages_->SetDestroyObjects(false);
         try {
@@ -579,6 +610,7 @@ void TQRM_FrmNotepad::SetDefaultFont(const QFont& font) {
     pnlDesktop_->setFont(font);
     for (int i = 0; i < pages_->Count(); ++i)
         if (TFilePage* page = pages_->Page(i); page && page->UseDefaultFont) page->setFont(font);
+    if (activated_) aux_->PagesChanged(); // the ruler follows the font
 }
 
 void TQRM_FrmNotepad::closeEvent(QCloseEvent* event) {
@@ -617,6 +649,11 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     s.notAllSelected = s.selLength != page->TextLength();
     s.lines = page->IsEmpty() ? 0 : page->LineCount();
     s.asciiText = page->AsciiText;
+    s.viewableInBrowser = IsHtmlTypeName(page->DisplayName());
+    if (favorites_) {
+        s.favoritesLoaded = favorites_->Commands().ListLoaded();
+        s.inFavorites = favorites_->Commands().InFavorites(page->FileName);
+    }
     if (search_) {
         s.lastSearchWasReplace = search_->Run().SearchMode() == smReplace;
         s.findTextEmpty = search_->dlgFind.FindText().isEmpty();

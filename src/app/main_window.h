@@ -26,8 +26,13 @@ class TFileOperations;
 class THelpViewer;
 class TSysTrayObj;
 class TWindowSearch;
+class TFavoritesFeature;
+class TBrowserFeature;
 class TMainCommands;
 class TSettingsKeeper;
+class TAuxWindows;
+class TRuler;
+class TSplash;
 class TPageTabs;
 struct TCommandState;
 
@@ -35,6 +40,8 @@ struct TStartupOptions {
     QString settingsFileName;
     QStringList words;
     bool multipleCopies = false;
+    // The splash shown while the window is built (null: none); it closes once the window is up.
+    TSplash* splash = nullptr;
 };
 
 class TQRM_FrmNotepad : public TProForm<QMainWindow>, public TWindowHost {
@@ -171,7 +178,11 @@ private:
     std::unique_ptr<TSettingsKeeper> keeper_;
     std::unique_ptr<TDocumentCommands> documents_;
     std::unique_ptr<TWindowSearch> search_;
+    std::unique_ptr<TFavoritesFeature> favorites_;
+    std::unique_ptr<TBrowserFeature> browser_;
     THelpViewer* helpViewer_ = nullptr;
+    TRuler* ruler_ = nullptr;
+    TAuxWindows* aux_ = nullptr;
     TSysTrayObj* trayIcon_ = nullptr;
     THandOverServer* handOver_ = nullptr;
     bool activated_ = false;

@@ -20,17 +20,42 @@ bool isSwitch(const QString& word) {
     return !head.mid(1).contains(QLatin1Char('/')) && !QFileInfo::exists(word);
 }
 
+// The settings file is "<name>.INI"; where that does not exist but a file whose extension
+// differs only in case does (the user's own "t.ini"), that file is the one meant. The case the
+// user typed is tried first, then "ini", then any other spelling.
+QString existingIniSpelling(const QString& path, const QString& typedExt) {
+    if (QFileInfo::exists(path)) return path;
+    const QString stem = path.left(path.size() - 3);
+    QStringList spellings;
+    if (typedExt.compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0) spellings << typedExt;
+    spellings << QStringLiteral("ini");
+    for (int bits = 0; bits < 8; ++bits) {
+        QString ext = QStringLiteral("ini");
+        for (int i = 0; i < 3; ++i)
+            if (bits & (1 << i)) ext[i] = ext[i].toUpper();
+        spellings << ext;
+    }
+    for (const QString& ext : spellings)
+        if (QFileInfo::exists(stem + ext)) return stem + ext;
+    return path;
+}
+
 } // namespace
 
 QString SettingsFileNameFromArgs(const QStringList& words, const QString& programFile) {
     for (const QString& word : words) {
         if (!word.left(5).toUpper().startsWith(QStringLiteral("/INI=")) || word.size() < 5)
             continue;
-        const QString name = ChangeExt(word.mid(5), QStringLiteral("INI"));
-        if (hasDirectoryPart(name)) return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-        return QFileInfo(programFile).absolutePath() + QLatin1Char('/') + name;
+        const QString given = word.mid(5);
+        const QString name = ChangeExt(given, QStringLiteral("INI"));
+        const QString typedExt = ExtNoDot(given);
+        if (hasDirectoryPart(name))
+            return existingIniSpelling(QDir::cleanPath(QFileInfo(name).absoluteFilePath()),
+                                       typedExt);
+        return existingIniSpelling(QFileInfo(programFile).absolutePath() + QLatin1Char('/') + name,
+                                   typedExt);
     }
-    return ChangeExt(programFile, QStringLiteral("INI"));
+    return existingIniSpelling(ChangeExt(programFile, QStringLiteral("INI")), QString());
 }
 
 void TParameterProcessor::applySwitch(const QString& word) {
@@ -41,6 +66,7 @@ void TParameterProcessor::applySwitch(const QString& word) {
             const QString base = QFileInfo(word.mid(3)).fileName();
             const int dot = int(base.lastIndexOf(QLatin1Char('.')));
             FavoriteName = dot >= 0 ? base.left(dot) : base;
+            if (hooks_.favoriteList && !FavoriteName.isEmpty()) hooks_.favoriteList(FavoriteName);
         }
     } else if (letter == QLatin1Char('P')) {
         if (word.size() == 2) PrintAfterOpen = true;
@@ -68,8 +94,9 @@ void TParameterProcessor::ProcessParameter(QString word) {
         return;
     }
     bool hasDot = word.contains(QLatin1Char('.'));
-    // Names without an extension are common here: an existing file is complete as it stands.
-    if (!hasDot && PendingParameter.isEmpty() && QFileInfo(word).isFile()) hasDot = true;
+    // Names without an extension are common here: an existing name is complete as it stands
+    // (a folder, fifo or device too: it is reported as such, not taken for "<name>.txt").
+    if (!hasDot && PendingParameter.isEmpty() && QFileInfo::exists(word)) hasDot = true;
     if (flush && !hasDot) {
         word += QLatin1Char('.') +
                 (hooks_.defaultExtension ? hooks_.defaultExtension() : QStringLiteral("txt"));
@@ -89,7 +116,7 @@ void TParameterProcessor::ProcessParameter(QString word) {
                                       : QDir::currentPath() + QLatin1Char('/') + word;
     } else {
         const QFileInfo info(word);
-        if (info.isFile()) word = QDir::cleanPath(info.absoluteFilePath());
+        if (info.exists()) word = QDir::cleanPath(info.absoluteFilePath());
     }
     if (hooks_.openDocument) hooks_.openDocument(word, ReadOnlySwitch, true);
 }

@@ -6,7 +6,9 @@
 
 #include <functional>
 
-// The settings file chosen by the first "/INI=" word, else the program file with ".INI".
+// The settings file chosen by the first "/INI=" word, else the program file with ".INI". Where
+// no file of that name exists but one differing only in the extension's case does ("t.ini"),
+// that one is used.
 QString SettingsFileNameFromArgs(const QStringList& words, const QString& programFile);
 
 class TParameterProcessor {
@@ -16,6 +18,7 @@ public:
         std::function<void(const QString&, bool, bool)> openDocument;
         std::function<QString()> defaultExtension; // "txt" unless the settings say otherwise
         std::function<void()> bringForward;        // step 1, once the window has been activated
+        std::function<void(const QString&)> favoriteList; // a "/F=" word named this list
     };
 
     explicit TParameterProcessor(Hooks hooks) : hooks_(std::move(hooks)) {}

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/main_window.h"
+#include "dialogs/splash.h"
 #include "framework/message_boxes.h"
 #include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 constexpr int kStartupWaitMs = 10000;
@@ -66,20 +68,48 @@ int RunQuillory(int argc, char** argv) {
     // A file-size limit must fail a save with an error, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     const QStringList words = commandLineWords(argc, argv);
-    TStartupLock lock;
-    if (!lock.Acquire(kStartupWaitMs)) return 0;
     TStartupOptions options;
     options.words = words;
-    switch (CheckRunningInstance(words, QLatin1Char('Q'))) {
-    case TInstanceCheck::HandedOver:
-    case TInstanceCheck::GiveUp:
-        return 0;
-    case TInstanceCheck::ExtraCopy:
-        options.multipleCopies = true;
+    // Why this start runs on its own although another may be running: said on the standard
+    // error at once and in a box once the window shows.
+    QString ownWindowNote;
+    TStartupLock lock;
+    QString why;
+    switch (lock.Acquire(kStartupWaitMs, &why)) {
+    case TStartupLock::Acquired:
+        if (!why.isEmpty()) std::fprintf(stderr, "quillory: %s\n", qPrintable(why));
+        switch (CheckRunningInstance(words, QLatin1Char('Q'))) {
+        case TInstanceCheck::HandedOver:
+            return 0;
+        case TInstanceCheck::GiveUp:
+            options.multipleCopies = true;
+            ownWindowNote = QStringLiteral(
+                "Another Quillory window does not answer (it may be stopped or busy). This "
+                "window opens the files on its own, as an extra copy.");
+            break;
+        case TInstanceCheck::ExtraCopy:
+            options.multipleCopies = true;
+            break;
+        case TInstanceCheck::StartNormally:
+            break;
+        }
         break;
-    case TInstanceCheck::StartNormally:
+    case TStartupLock::TimedOut:
+        options.multipleCopies = true;
+        ownWindowNote =
+            QStringLiteral("Another start of Quillory has not finished within %1 seconds (it may "
+                           "be stopped or "
+                           "busy). This window opens the files on its own, as an extra copy.")
+                .arg(kStartupWaitMs / 1000);
+        break;
+    case TStartupLock::NoFolder:
+        options.multipleCopies = true;
+        ownWindowNote = QStringLiteral("Quillory windows cannot find each other: %1. This window "
+                                       "runs on its own, as an extra copy.")
+                            .arg(why);
         break;
     }
+    if (!ownWindowNote.isEmpty()) std::fprintf(stderr, "quillory: %s\n", qPrintable(ownWindowNote));
 
     TQuilloryApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));
@@ -89,6 +119,12 @@ int RunQuillory(int argc, char** argv) {
         icon.addFile(QStringLiteral(":/icons/quillory-%1.png").arg(size));
     QApplication::setWindowIcon(icon);
     options.settingsFileName = SettingsFileNameFromArgs(words, ProgramFile());
+    // Declared before the window, so it outlives it.
+    TSplash splash;
+    if (SplashWanted(words)) {
+        splash.Show();
+        options.splash = &splash;
+    }
 
     std::unique_ptr<TQRM_FrmNotepad> window;
     try {
@@ -98,10 +134,12 @@ int RunQuillory(int argc, char** argv) {
         window->show();
     } catch (const std::exception& e) {
         lock.Release();
+        std::fprintf(stderr, "quillory: %s\n", e.what());
         ShowError(QString::fromUtf8(e.what()));
         return 0;
     }
     lock.Release();
+    if (!ownWindowNote.isEmpty()) ShowMessageBox(ownWindowNote, TMsgKind::Information, mbOK);
     QApplication::exec();
     return 0;
 }

@@ -556,6 +556,14 @@ QString TPliRichEdit::Text() const {
     return QString::fromUtf8(p, length);
 }
 
+QByteArrayView TPliRichEdit::Utf8Text() const {
+    const qsizetype length = Sci(SB::SCI_GETLENGTH);
+    if (length == 0) return QByteArrayView();
+    const char* p =
+        reinterpret_cast<const char*>(view_->SendScintillaPtrResult(SB::SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(p, length);
+}
+
 int TPliRichEdit::TextLength() const {
     SettleEdit();
     return int(std::min<qsizetype>(index_.Units(), INT_MAX));
@@ -734,6 +742,13 @@ int TPliRichEdit::LineCount() const {
     if (!wordWrap_) return int(lines);
     PrepareDisplayLines();
     return int(Sci(SB::SCI_VISIBLEFROMDOCLINE, lines - 1) + Sci(SB::SCI_WRAPCOUNT, lines - 1));
+}
+
+QPoint TPliRichEdit::PointFromChar(int offset) const {
+    const qsizetype pos = PositionOfOffset(std::max(0, offset));
+    const int x = int(Sci(SB::SCI_POINTXFROMPOSITION, 0, pos));
+    const int y = int(Sci(SB::SCI_POINTYFROMPOSITION, 0, pos));
+    return {x, y + int(Sci(SB::SCI_TEXTHEIGHT, 0)) / 2};
 }
 
 int TPliRichEdit::LineFromChar(int offset) const {

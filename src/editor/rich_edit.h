@@ -45,6 +45,9 @@ public:
 
     // --- Text ---
     QString Text() const;
+    // The text as the editor holds it (UTF-8, CR LF breaks), without a copy; valid until the
+    // next change. For read-only passes over a whole large document (counting).
+    QByteArrayView Utf8Text() const;
     // Replaces the whole text: one undoable step, or, while Loading, a fresh document without
     // undo (the fast path for loading). The text should use CR LF breaks.
     void SetText(const QString& text);
@@ -86,6 +89,9 @@ public:
     int CaretLine() const;
     void GetCaretPos(int& line, int& column) const;
     void SetCaretPos(int line, int column);
+    // Where the character at the offset is drawn, in viewport coordinates (its left edge, the
+    // middle of its line).
+    QPoint PointFromChar(int offset) const;
 
     // --- Overwrite mode and keys ---
     bool OverwriteMode() const { return overwriteMode_; }
@@ -189,6 +195,8 @@ Q_SIGNALS:
     void OnCursorMove(TPliRichEdit* sender);
     void OnChange(TPliRichEdit* sender);
     void OverwriteModeChanged(TPliRichEdit* sender);
+    // A double-click, after the editor selected the word under it; with the keys held then.
+    void OnDoubleClick(TPliRichEdit* sender, Qt::KeyboardModifiers modifiers);
 
 protected:
     virtual void DoEdited();

@@ -50,6 +50,7 @@ void TSciView::mouseMoveEvent(QMouseEvent* event) {
 void TSciView::mouseDoubleClickEvent(QMouseEvent* event) {
     QsciScintilla::mouseDoubleClickEvent(event);
     owner_.CompleteChange();
+    emit owner_.OnDoubleClick(&owner_, event->modifiers());
 }
 
 void TSciView::dropEvent(QDropEvent* event) {

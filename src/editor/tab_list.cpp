@@ -86,10 +86,15 @@ void TTabList::ParseSettings(const QString& settings) {
 QString TTabList::FormatSettings() const {
     const QLocale locale = NumberLocale();
     QString out;
+    QString last;
     for (const TTabObj& t : items_) {
         if (!(t.Position > 0)) continue;
+        // Neighbours closer than seven digits show alike; they would read back as one stop.
+        const QString piece = locale.toString(static_cast<double>(t.Position), 'g', 7);
+        if (piece == last) continue;
         if (!out.isEmpty()) out += QLatin1Char(';');
-        out += locale.toString(static_cast<double>(t.Position), 'g', 7);
+        out += piece;
+        last = piece;
     }
     return out;
 }

@@ -40,7 +40,8 @@ public:
     // Replaces the positions by the ";"-separated numbers of the text, read with the locale's
     // decimal separator; pieces that are no number and values past the 32nd are dropped.
     void ParseSettings(const QString& settings);
-    // The positions as ";"-separated numbers, at most 7 significant digits, locale's separator.
+    // The positions as ";"-separated numbers, at most 7 significant digits, locale's separator;
+    // positions that look alike at that precision are written once.
     QString FormatSettings() const;
     void Clear() { items_.clear(); }
 

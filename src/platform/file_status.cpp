@@ -30,8 +30,6 @@ int StatusOfErrno(int err) {
     case ENOENT:
     case ENOTDIR:
         return FileStatusCode::NotFound;
-    case EACCES:
-    case EPERM:
     case EWOULDBLOCK:
         return FileStatusCode::Locked;
     case EIO:
@@ -84,9 +82,38 @@ QString FileStatusMessage(const QString& name, int code) {
                QStringLiteral("; locked by another program!");
     case FileStatusCode::NotReady:
         return QStringLiteral("Error: Drive not ready; cannot open ") + quoted + QLatin1Char('!');
+    case EISDIR:
+        return QStringLiteral("Error: Cannot open ") + quoted +
+               QStringLiteral(": it is a folder, not a file!");
+    case EINVAL:
+        return QStringLiteral("Error: Cannot open ") + quoted +
+               QStringLiteral(": it is not a regular file (a fifo, device or socket)!");
     default:
-        return QStringLiteral("Error #%1: Cannot open ").arg(code) + quoted + QLatin1Char('!');
+        return QStringLiteral("Error: Cannot open ") + quoted + QStringLiteral(": ") +
+               QString::fromStdString(std::generic_category().message(code)) + QLatin1Char('!');
     }
+}
+
+QString NewFileProblem(const QString& name) {
+    const QByteArray path = Encoded(name);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0) return {};
+    if (errno != ENOENT) return FileStatusMessage(name, errno);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString dir = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : name.left(slash);
+    if (dir.isEmpty()) return {};
+    const QString quotedName = QLatin1Char('"') + name + QLatin1Char('"');
+    const QString quotedDir = QLatin1Char('"') + dir + QLatin1Char('"');
+    if (::stat(Encoded(dir).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return QStringLiteral("Error: Cannot create ") + quotedName +
+                   QStringLiteral(": the folder ") + quotedDir + QStringLiteral(" does not exist!");
+        return FileStatusMessage(name, errno);
+    }
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("Error: Cannot create ") + quotedName + QStringLiteral(": ") +
+               quotedDir + QStringLiteral(" is not a folder!");
+    return {};
 }
 
 bool HasAttribute(const QString& name, int attrs) {

@@ -17,17 +17,25 @@ inline constexpr int NotReady = 3;
 
 // Whether the file can be opened, without reading it: it is opened for reading (never waiting
 // on a pipe or device) and an exclusive advisory lock is tried without waiting, then both are
-// given back. ENOENT/ENOTDIR → NotFound; a lock held elsewhere, EACCES or EPERM → Locked;
-// EIO/ENXIO/ENODEV/ENOMEDIUM → NotReady; a folder → EISDIR; a pipe, socket or device (never a
-// document; reading one could wait forever) → EINVAL; any other failure → its errno.
+// given back. ENOENT/ENOTDIR → NotFound; a lock held elsewhere → Locked;
+// EIO/ENXIO/ENODEV/ENOMEDIUM → NotReady; EACCES, EPERM, ENAMETOOLONG ... → that errno; a folder →
+// EISDIR; a pipe, socket or device (never a document; reading one could wait forever) → EINVAL; any
+// other failure → its errno.
 int FileStatus(const QString& name);
 
 // The error-box text for a status code other than CanOpen (empty for CanOpen):
 //   NotFound: Error: "name" not found!
 //   Locked:   Error: Cannot open "name"; locked by another program!
 //   NotReady: Error: Drive not ready; cannot open "name"!
-//   n:        Error #n: Cannot open "name"!
+//   EISDIR:   Error: Cannot open "name": it is a folder, not a file!
+//   EINVAL:   Error: Cannot open "name": it is not a regular file (a fifo, device or socket)!
+//   errno n:  Error: Cannot open "name": <the system's reason>!   e.g. Permission denied
 QString FileStatusMessage(const QString& name, int code);
+
+// Why a file of this name, which does not exist, cannot be made, or empty when it can (as far
+// as can be told before writing): the name too long, a folder that does not exist or is no
+// folder, no permission to look into the folder.
+QString NewFileProblem(const QString& name);
 
 // Attribute bits of HasAttribute.
 namespace FileAttr {

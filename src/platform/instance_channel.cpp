@@ -16,10 +16,12 @@ constexpr quint8 kDirectory = 'D';
 constexpr quint8 kLast = 'L';
 constexpr qint64 kMaxMessage = 1 << 20;
 
-bool peerIsSameUser(QLocalSocket* socket) {
+// Both ends check who is at the other one: a channel in a folder someone else can reach must
+// neither take their words nor send them this user's file names.
+bool peerIsSameUser(const QLocalSocket& socket) {
     ucred cred{};
     socklen_t len = sizeof cred;
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return false;
     return cred.uid == getuid();
 }
@@ -50,7 +52,7 @@ bool THandOverServer::Listen() {
 
 void THandOverServer::acceptConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        if (!peerIsSameUser(socket)) {
+        if (!peerIsSameUser(*socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -108,7 +110,10 @@ bool THandOverClient::Connect(int timeoutMs) {
     const QString name = HandOverChannelName();
     if (name.isEmpty()) return false;
     socket_.connectToServer(name);
-    return socket_.waitForConnected(timeoutMs);
+    if (!socket_.waitForConnected(timeoutMs)) return false;
+    if (peerIsSameUser(socket_)) return true;
+    socket_.abort();
+    return false;
 }
 
 bool THandOverClient::QueryCaption(int timeoutMs, QString& caption) {

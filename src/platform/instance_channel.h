@@ -42,7 +42,8 @@ private:
 
 class THandOverClient {
 public:
-    // Connects to a running instance; false when none listens.
+    // Connects to a running instance; false when none listens or the one listening runs as
+    // another user (then nothing is sent).
     bool Connect(int timeoutMs);
     // The first two characters of the running window's caption; false when no answer came in time.
     bool QueryCaption(int timeoutMs, QString& caption);

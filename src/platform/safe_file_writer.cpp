@@ -68,8 +68,23 @@ QByteArray BaseOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
+// A link met on the way is followed only when nobody else could have put it there: its folder
+// is writable by its owner alone, or the link belongs to this user or to the folder's owner
+// (the rule the kernel applies in sticky folders, also for folders a group may write in).
+bool LinkIsTrusted(const QByteArray& link, const struct stat& linkStat) {
+    struct stat dir {};
+    if (::stat(DirOf(link).constData(), &dir) != 0) return false;
+    if ((dir.st_mode & 022) == 0) return true;
+    return linkStat.st_uid == ::geteuid() || linkStat.st_uid == dir.st_uid;
+}
+
+constexpr int kUntrustedLink = -1;
+
 // Follows symbolic links to the file that is really written; the last target may be missing.
-int ResolveLinks(QByteArray path, QByteArray* target) {
+// `viaLink` tells whether a link was followed; a link that fails LinkIsTrusted ends the walk
+// with kUntrustedLink unless `trustAll`.
+int ResolveLinks(QByteArray path, QByteArray* target, bool* viaLink, bool trustAll) {
+    *viaLink = false;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0) {
@@ -81,6 +96,8 @@ int ResolveLinks(QByteArray path, QByteArray* target) {
             *target = path;
             return 0;
         }
+        if (!trustAll && !LinkIsTrusted(path, st)) return kUntrustedLink;
+        *viaLink = true;
         QByteArray link(4096, '\0');
         const ssize_t n = ::readlink(path.constData(), link.data(), link.size());
         if (n < 0) return errno;
@@ -90,6 +107,14 @@ int ResolveLinks(QByteArray path, QByteArray* target) {
     }
     return ELOOP;
 }
+
+bool SameFile(const struct stat& st, const TFileIdentity& identity) {
+    return st.st_dev == identity.Device && st.st_ino == identity.Inode;
+}
+
+const QString kNotTheLoadedFile =
+    QStringLiteral("It is no longer the file that was loaded: %1 has taken its place. Nothing was "
+                   "written.");
 
 mode_t CurrentUmask() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -264,12 +289,16 @@ int MakeSafetyCopy(int fd, off_t size, const QByteArray& target, TFd* copy, QByt
 }
 
 // Overwrites the file itself, keeping its inode (links, owner, mode), guarded by a copy aside.
-TResult WriteInPlace(const QByteArray& target, const QByteArray& data) {
+TResult WriteInPlace(const QByteArray& target, const QByteArray& data,
+                     const TFileIdentity& loaded) {
     TFd fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     if (!fd.Valid()) return Failed(errno);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) return Failed(errno);
     if (!S_ISREG(st.st_mode)) return Failed(QStringLiteral("It is not a regular file."));
+    // Another file linked in since loading (a hard link to someone else's file) is not written.
+    if (loaded.Known && !SameFile(st, loaded))
+        return Failed(kNotTheLoadedFile.arg(QStringLiteral("another file with several names")));
 
     TFd copy;
     QByteArray copyPath;
@@ -301,20 +330,33 @@ TResult WriteInPlace(const QByteArray& target, const QByteArray& data) {
 
 } // namespace
 
-bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error) {
+bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error,
+                     const TSafeWriteOptions& options) {
     const auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("Cannot save \"%1\": %2").arg(path, why);
         return false;
     };
     if (path.isEmpty()) return fail(QStringLiteral("No file name."));
 
+    // With the loaded file known, a link is followed only to that file; without, only a link
+    // nobody else could have planted.
+    const TFileIdentity& loaded = options.Loaded;
     QByteArray target;
-    if (const int err = ResolveLinks(QFile::encodeName(path), &target))
+    bool viaLink = false;
+    if (const int err = ResolveLinks(QFile::encodeName(path), &target, &viaLink, loaded.Known)) {
+        if (err == kUntrustedLink)
+            return fail(QStringLiteral("It is a symbolic link made by another user in a folder "
+                                       "others may write in; it is not followed. Nothing was "
+                                       "written."));
         return fail(Reason(err) + '.');
+    }
 
     struct stat st {};
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (!exists && errno != ENOENT) return fail(Reason(errno) + '.');
+    if (viaLink && loaded.Known && (!exists || !SameFile(st, loaded)))
+        return fail(kNotTheLoadedFile.arg(
+            QStringLiteral("a symbolic link to \"%1\"").arg(QFile::decodeName(target))));
     if (exists && !S_ISREG(st.st_mode)) return fail(QStringLiteral("It is not a regular file."));
     // A file the user may not write stays as it is, even where the folder would allow a rename.
     if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
@@ -322,7 +364,7 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
 
     TResult result{TOutcome::InPlace, {}};
     if (!exists || st.st_nlink == 1) result = WriteByRename(target, exists ? &st : nullptr, data);
-    if (result.outcome == TOutcome::InPlace) result = WriteInPlace(target, data);
+    if (result.outcome == TOutcome::InPlace) result = WriteInPlace(target, data, loaded);
     if (result.outcome == TOutcome::Failed) return fail(result.why);
     if (error) error->clear();
     return true;

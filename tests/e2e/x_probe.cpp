@@ -1,6 +1,7 @@
-// A small X client for the end-to-end tests: holds the focus with a window of its own, or takes a
-// screenshot of the display.
+// A small X client for the end-to-end tests: holds the focus with a window of its own, takes a
+// screenshot of the display, or prints the clipboard's text.
 #include <QApplication>
+#include <QClipboard>
 #include <QScreen>
 #include <QWidget>
 
@@ -8,6 +9,7 @@
 
 // x_probe window TITLE       shows a small window with that title until it is ended
 // x_probe screenshot FILE    saves the whole screen as a PNG
+// x_probe clipboard          prints the clipboard's text
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
         QScreen* screen = QApplication::primaryScreen();
         return screen && screen->grabWindow(0).save(args[2]) ? 0 : 1;
     }
-    std::fputs("usage: x_probe window TITLE | screenshot FILE\n", stderr);
+    if (mode == QLatin1String("clipboard")) {
+        std::fputs(QApplication::clipboard()->text().toUtf8().constData(), stdout);
+        return 0;
+    }
+    std::fputs("usage: x_probe window TITLE | screenshot FILE | clipboard\n", stderr);
     return 2;
 }

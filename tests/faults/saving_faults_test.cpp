@@ -6,12 +6,16 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace e2e;
@@ -220,4 +224,66 @@ TEST_F(NotWritable, NewFileInALockedFolderFailsWithAMessage) {
     runner.AnswerBox({"n"});
     EXPECT_TRUE(ProgramRunner::WaitForExit(program));
     EXPECT_EQ(Entries(docs_), QStringList{});
+}
+
+namespace {
+// Runs `act` in a child process as another user (as root: "nobody"; otherwise the test's own
+// user, the only one there is); true when it succeeded.
+bool AsOtherUser(const std::function<bool()>& act) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        ::_exit(act() ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+} // namespace
+
+// The program (as root when the test is) edits a file in a folder everyone may write in; while
+// it is open another user replaces it by a symbolic link to a file of the program's user. Save
+// writes nothing through the link, says why, and the other file stays as it was.
+class PlantedLink : public e2e::Test {};
+
+TEST_F(PlantedLink, SaveDoesNotFollowALinkPutInPlaceOfTheLoadedFile) {
+    WriteFile(runner.SettingsFile(), SettingsWithOptions(""));
+    SetMode(runner.Home(), 0711); // the other user reaches the shared folder
+    const QString common = runner.Home() + "/common";
+    ASSERT_TRUE(QDir().mkpath(common));
+    SetMode(common, 0777);
+    const QString doc = WriteFile(common + "/y.txt", "shared text\n");
+    SetMode(doc, 0666);
+    const QString secret = WriteFile(runner.Home() + "/secret.txt", "only mine\n");
+    SetMode(secret, 0600);
+
+    QProcess& program = runner.Start({doc});
+    const QString window = runner.WaitForMainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    runner.Keys(window, {"ctrl+End"});
+    runner.Type(window, "typed");
+    ASSERT_TRUE(AsOtherUser([&] {
+        const QByteArray name = QFile::encodeName(doc);
+        return ::unlink(name.constData()) == 0 &&
+               ::symlink(QFile::encodeName(secret).constData(), name.constData()) == 0;
+    }));
+    runner.Keys(window, {"ctrl+s"});
+    EXPECT_EQ(runner.WaitForBox(0), "Error: Cannot save \"" + doc +
+                                        "\": It is no longer the file that was loaded: a symbolic "
+                                        "link to \"" +
+                                        secret + "\" has taken its place. Nothing was written.");
+    runner.AnswerBox({"Return"});
+    EXPECT_EQ(ReadFile(secret), "only mine\n");
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(doc).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Entries(common), QStringList{"y.txt"});
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_EQ(runner.WaitForBox(1), "Save changes to \"" + doc + "\"?");
+    runner.AnswerBox({"n"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program));
+    EXPECT_EQ(ReadFile(secret), "only mine\n");
+    if (HasFailure()) runner.Screenshot(QDir::tempPath() + "/quillory-planted-link.png");
 }

@@ -3,6 +3,8 @@
 // tells about what it cannot save, replaces nothing it could not read, and exits cleanly.
 #include "e2e/e2e_helpers.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 #include <sys/stat.h>
@@ -140,5 +142,24 @@ TEST_F(BadSettings, ProgramStartsWithDefaultsAndExitsCleanly) {
         StartAndExit(r, ini, c.boxes(ini, r));
         c.check(ini, r);
         if (HasFailure()) r.Screenshot(QDir::tempPath() + "/quillory-bad-settings.png");
+    }
+}
+
+// "/INI=t.ini" where the user's file is "t.ini": the program reads and writes that file and
+// makes no "t.INI" beside it.
+TEST_F(BadSettings, TheUsersSettingsFileWithALowerCaseExtensionIsUsed) {
+    for (const QString& typed : {QStringLiteral("t.ini"), QStringLiteral("t")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ProgramRunner r;
+        const QString own = r.Home() + "/t.ini";
+        WriteFile(own, SettingsWithOptions("FontSize=14\r\nHideStatusBar=1\r\n"));
+        StartAndExit(r, r.Home() + "/" + typed, {});
+        EXPECT_FALSE(QFileInfo::exists(r.Home() + "/t.INI"));
+        EXPECT_EQ(Entries(r.Home()).filter(QRegularExpression("^t\\.")), QStringList{"t.ini"});
+        // Read at the start (the options kept) and written at the exit (the whole set).
+        TProfileFile ini = ReadProfile(own);
+        EXPECT_EQ(ini.ReadInteger("Options", "FontSize", -1), 14);
+        EXPECT_EQ(ini.ReadInteger("Options", "HideStatusBar", -1), 1);
+        EXPECT_EQ(ini.ReadInteger("AutoLoad", "LoadFiles", -1), 0);
     }
 }

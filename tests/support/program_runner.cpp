@@ -99,6 +99,12 @@ QProcessEnvironment ProgramRunner::Environment() const {
     env.insert(QStringLiteral("TMPDIR"), home_.path() + QStringLiteral("/tmp"));
     env.remove(QStringLiteral("QUILLORY_TEST"));
     env.remove(QStringLiteral("SESSION_MANAGER"));
+    for (const auto& [name, value] : envOverrides_) {
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     return env;
 }
 
@@ -166,6 +172,25 @@ QString ProgramRunner::probe(const QStringList& args, int timeoutMs) const {
     p.start(toolPath("quillory_x_probe"), args);
     p.waitForFinished(timeoutMs);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString ProgramRunner::ClipboardText() const {
+    return probe({QStringLiteral("clipboard")});
+}
+
+QString ProgramRunner::WaitForWindowId(const QString& titlePrefix, int timeoutMs) const {
+    QString found;
+    WaitFor(
+        [&] {
+            for (const QString& id : windowsOfProgram())
+                if (XDoTool({QStringLiteral("getwindowname"), id}).startsWith(titlePrefix)) {
+                    found = id;
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
 
 QStringList ProgramRunner::windowsOfProgram() const {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -48,6 +49,11 @@ public:
     // Later starts run as this user (root ignores permissions: fault tests run as "nobody");
     // the home and everything in it now belong to that user.
     void RunAsUser(uid_t uid, gid_t gid);
+    // Later starts get this environment variable set to the value (or unset, for a null value)
+    // instead of what the runner gives them.
+    void OverrideEnvironment(const QString& name, const QString& value) {
+        envOverrides_.emplace_back(name, value);
+    }
     // Later starts may write files of at most this many bytes (RLIMIT_FSIZE); -1 for no limit.
     void LimitFileSize(qint64 bytes) { fileSizeLimit_ = bytes; }
 
@@ -93,6 +99,11 @@ public:
     int RunningCount() const;
     // Polls until `done` holds or the time is up (handling events meanwhile); the last value.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+    // The text on the display's clipboard (what the program copied).
+    QString ClipboardText() const;
+    // The X id of a window of the program whose title starts with the prefix, once it is shown;
+    // empty after the time-out.
+    QString WaitForWindowId(const QString& titlePrefix, int timeoutMs = 30000) const;
     // A PNG of the whole display, for looking at a failure.
     void Screenshot(const QString& png) const;
 
@@ -105,6 +116,7 @@ private:
     gid_t gid_ = 0;
     bool otherUser_ = false;
     qint64 fileSizeLimit_ = -1;
+    std::vector<std::pair<QString, QString>> envOverrides_;
     std::vector<std::unique_ptr<QProcess>> processes_;
     std::unique_ptr<QProcess> thief_;
     QString thiefWindow_;

@@ -51,8 +51,11 @@ TEST_F(FileStatusTest, MessagesByCode) {
         {1, ""},
         {2, "Error: Cannot open \"/a/b.txt\"; locked by another program!"},
         {3, "Error: Drive not ready; cannot open \"/a/b.txt\"!"},
-        {21, "Error #21: Cannot open \"/a/b.txt\"!"},
-        {36, "Error #36: Cannot open \"/a/b.txt\"!"},
+        {EISDIR, "Error: Cannot open \"/a/b.txt\": it is a folder, not a file!"},
+        {EINVAL, "Error: Cannot open \"/a/b.txt\": it is not a regular file (a fifo, device or "
+                 "socket)!"},
+        {EACCES, "Error: Cannot open \"/a/b.txt\": Permission denied!"},
+        {ENAMETOOLONG, "Error: Cannot open \"/a/b.txt\": File name too long!"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.code);
@@ -129,7 +132,8 @@ TEST_F(FileStatusTest, FileLockedByAnotherProcessIsLocked) {
     EXPECT_EQ(FileStatus(file), FileStatusCode::CanOpen);
 }
 
-TEST_F(FileStatusTest, PermissionDeniedIsLocked) {
+// Permission denied is told as such, not as a lock of another program.
+TEST_F(FileStatusTest, PermissionDeniedIsItsOwnCode) {
     const QString unreadable = File("secret.txt");
     SetMode(unreadable, 0200);
     ASSERT_TRUE(QDir().mkpath(Path("closed")));
@@ -142,7 +146,32 @@ TEST_F(FileStatusTest, PermissionDeniedIsLocked) {
     });
     SetMode(Path("closed"), 0755);
     ASSERT_EQ(child.status, 0) << child.text.toStdString();
-    EXPECT_EQ(child.text, "2 2");
+    EXPECT_EQ(child.text, QStringLiteral("%1 %1").arg(EACCES));
+}
+
+TEST_F(FileStatusTest, ANewFileNamesWhyItCannotBeMade) {
+    WriteBytes(File("plain.txt"), "x");
+    const QString longName = Path(QString(300, 'n') + ".txt");
+    struct TRow {
+        const char* label;
+        QString name;
+        QString expected;
+    };
+    const TRow rows[] = {
+        {"can be made", Path("new.txt"), ""},
+        {"exists already", File("plain.txt"), ""},
+        {"no folder part", "new.txt", ""},
+        {"folder missing", Path("none/new.txt"),
+         "Error: Cannot create \"" + Path("none/new.txt") + "\": the folder \"" + Path("none") +
+             "\" does not exist!"},
+        {"folder is a file", File("plain.txt") + "/new.txt",
+         "Error: Cannot open \"" + File("plain.txt") + "/new.txt\": Not a directory!"},
+        {"name too long", longName, "Error: Cannot open \"" + longName + "\": File name too long!"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(NewFileProblem(row.name), row.expected);
+    }
 }
 
 TEST_F(FileStatusTest, CheckFileShowsTheMessageAndReturnsTheCode) {

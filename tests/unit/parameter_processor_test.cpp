@@ -16,11 +16,13 @@ struct Opened {
 
 struct Harness {
     std::vector<Opened> opened;
-    TParameterProcessor p{TParameterProcessor::Hooks{[this](const QString& n, bool ro, bool) {
-                                                         opened.push_back({n, ro});
-                                                     },
-                                                     [] { return QStringLiteral("txt"); },
-                                                     nullptr}};
+    QStringList lists; // names the favourite-list hook was given
+    TParameterProcessor p{
+        TParameterProcessor::Hooks{[this](const QString& n, bool ro, bool) {
+                                       opened.push_back({n, ro});
+                                   },
+                                   [] { return QStringLiteral("txt"); }, nullptr,
+                                   [this](const QString& name) { lists << name; }}};
 
     void Run(const QStringList& words) {
         for (const QString& w : words)
@@ -101,6 +103,8 @@ TEST(ParameterSwitches, FavoriteName) {
     h.p.ProcessParameter("/F=");
     h.p.ProcessParameter("/Fxyz");
     EXPECT_EQ(h.p.FavoriteName, "x") << "too short or no '=' third: ignored";
+    h.p.ProcessParameter("/F=/lists/");
+    EXPECT_EQ(h.lists, (QStringList{"work.list", "x"})) << "the hook hears of named lists only";
 }
 
 TEST(ParameterWords, ExistingFileWithoutExtensionOpensAsItIs) {
@@ -140,4 +144,42 @@ TEST(SettingsPath, IniSwitch) {
     EXPECT_EQ(SettingsFileNameFromArgs({}, "/opt/app/quillory"), "/opt/app/quillory.INI");
     EXPECT_EQ(SettingsFileNameFromArgs({"/INI=/cfg.d/plain"}, "/opt/app/quillory"),
               "/cfg.d/plain.INI");
+}
+
+TEST(SettingsPath, AnExistingFileWhoseExtensionDiffersOnlyInCaseIsUsed) {
+    struct TCase {
+        const char* label;
+        QStringList present; // files in the folder before the start
+        QString word;        // the "/INI=" word, relative to the folder
+        QString expected;    // the file name chosen in the folder
+    };
+    const TCase cases[] = {
+        {"only the lower-case file", {"t.ini"}, "t.ini", "t.ini"},
+        {"typed upper, file lower", {"t.ini"}, "t.INI", "t.ini"},
+        {"no extension typed", {"t.ini"}, "t", "t.ini"},
+        {"mixed case on disk", {"t.Ini"}, "t.ini", "t.Ini"},
+        {"the exact name wins over a variant", {"t.ini", "t.INI"}, "t.ini", "t.INI"},
+        {"the typed spelling before others", {"t.Ini", "t.iNi"}, "t.iNi", "t.iNi"},
+        {"another extension is no variant", {"t.txt"}, "t.txt", "t.INI"},
+        {"nothing there", {}, "t.ini", "t.INI"},
+        {"a variant of another stem is not used", {"u.ini"}, "t.ini", "t.INI"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        for (const QString& name : c.present) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        // With a folder in the word and relative to the program's folder.
+        EXPECT_EQ(SettingsFileNameFromArgs({"/INI=" + dir.filePath(c.word)}, "/nowhere/quillory"),
+                  dir.filePath(c.expected));
+        EXPECT_EQ(SettingsFileNameFromArgs({"/INI=" + c.word}, dir.filePath("quillory")),
+                  dir.filePath(c.expected));
+    }
+    QTemporaryDir dir;
+    QFile own(dir.filePath("quillory.ini"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    EXPECT_EQ(SettingsFileNameFromArgs({}, dir.filePath("quillory")), dir.filePath("quillory.ini"));
 }

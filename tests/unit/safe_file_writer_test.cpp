@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -317,3 +319,96 @@ TEST_F(SafeFileWriterFullDiskTest, FullDiskLeavesOldFileAndNoTemporaryFile) {
 }
 
 } // namespace
+
+// A name that was loaded and has since become a symbolic link or a second name of another file:
+// written through only when it still leads to the loaded file.
+TEST_F(SafeFileWriterTest, ALinkInPlaceOfTheLoadedFileIsFollowedOnlyToThatFile) {
+    struct TCase {
+        const char* name;
+        // Turns the loaded "doc.txt" into something else; "other.txt" is another file.
+        std::function<void(const QString& doc, const QString& other)> plant;
+        bool written; // doc.txt's text reaches the loaded file
+    };
+    const auto link = [](const QString& to, const QString& at) {
+        QFile::remove(at);
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()),
+                  0);
+    };
+    const TCase cases[] = {
+        {"nothing changed", [](const QString&, const QString&) {}, true},
+        {"a link to another file",
+         [&](const QString& doc, const QString& other) { link(other, doc); }, false},
+        {"a link to a link to another file",
+         [&](const QString& doc, const QString& other) {
+             link(other, doc + ".via");
+             link(doc + ".via", doc);
+         },
+         false},
+        {"a dangling link",
+         [&](const QString& doc, const QString& other) { link(other + ".none", doc); }, false},
+        {"a hard link to another file with two names",
+         [](const QString& doc, const QString& other) {
+             QFile::remove(doc);
+             ASSERT_EQ(
+                 ::link(QFile::encodeName(other).constData(), QFile::encodeName(doc).constData()),
+                 0);
+         },
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString doc = Path("doc.txt");
+        const QString other = Path("other.txt");
+        for (const QString& name : Entries(dir_))
+            QFile::remove(Path(name));
+        WriteBytes(doc, kOld);
+        WriteBytes(other, kOld);
+        TSafeWriteOptions options;
+        options.Loaded = FileIdentityOf(doc);
+        ASSERT_TRUE(options.Loaded.Known);
+        c.plant(doc, other);
+        QString error;
+        EXPECT_EQ(WriteFileSafely(doc, kNew, &error, options), c.written) << error.toStdString();
+        EXPECT_EQ(ReadBytes(other), kOld) << "the other file was written";
+        if (c.written) {
+            EXPECT_EQ(ReadBytes(doc), kNew);
+        } else {
+            EXPECT_TRUE(error.startsWith("Cannot save \"" + doc +
+                                         "\": It is no longer the file that was loaded"))
+                << error.toStdString();
+        }
+        EXPECT_EQ(Entries(dir_).filter(".qrm~"), QStringList{}) << "a temporary file was left";
+    }
+    // A link that leads to the loaded file itself (it was opened through the link) is used.
+    for (const QString& name : Entries(dir_))
+        QFile::remove(Path(name));
+    WriteBytes(Path("real.txt"), kOld);
+    link(Path("real.txt"), Path("doc.txt"));
+    TSafeWriteOptions options;
+    options.Loaded = FileIdentityOf(Path("doc.txt"));
+    QString error;
+    EXPECT_TRUE(WriteFileSafely(Path("doc.txt"), kNew, &error, options)) << error.toStdString();
+    EXPECT_TRUE(S_ISLNK(StatOf(Path("doc.txt")).st_mode));
+    EXPECT_EQ(ReadBytes(Path("real.txt")), kNew);
+}
+
+// Without a loaded file to compare with (a new name), a link in a folder others may write in
+// is followed only when it belongs to the user or the folder's owner.
+TEST_F(SafeFileWriterTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+    SetMode(dir_, 01777);
+    WriteBytes(Path("victim.txt"), kOld);
+    ASSERT_EQ(::symlink("victim.txt", QFile::encodeName(Path("mine")).constData()), 0);
+    QString error;
+    EXPECT_TRUE(WriteFileSafely(Path("mine"), kNew, &error)) << error.toStdString();
+    EXPECT_EQ(ReadBytes(Path("victim.txt")), kNew);
+    if (!IsRoot()) return; // a link of another user needs root to make; the own link held above
+    WriteBytes(Path("victim.txt"), kOld);
+    ASSERT_EQ(::symlink("victim.txt", QFile::encodeName(Path("planted")).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(Path("planted")).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(WriteFileSafely(Path("planted"), kNew, &error));
+    EXPECT_EQ(error, "Cannot save \"" + Path("planted") +
+                         "\": It is a symbolic link made by another user in a folder others may "
+                         "write in; it is not followed. Nothing was written.");
+    EXPECT_EQ(ReadBytes(Path("victim.txt")), kOld);
+    EXPECT_TRUE(S_ISLNK(StatOf(Path("planted")).st_mode));
+}

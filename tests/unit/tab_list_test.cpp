@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"negative_dropped", "-1;3", "3"},
         SettingsCase{"not_finite_dropped", "nan;inf;2", "2"},
         SettingsCase{"exponent_read", "1e-1", "0.1"},
+        SettingsCase{"neighbours_alike_at_seven_digits_once", "5;5.0000005", "5"},
+        SettingsCase{"neighbours_alike_between_others", "1;1.2345671;1.2345674;2", "1;1.234567;2"},
         SettingsCase{"group_separator_is_no_number", "1,5;2", "2"},
         SettingsCase{"more_than_32_values", Numbers(1, 40), Numbers(1, 32)},
         SettingsCase{"values_after_32_accepted_dropped", Numbers(40, 80) + ";1", Numbers(40, 71)}),
