@@ -438,6 +438,9 @@ TEST(Colours, ColourTabsColourTheOtherTabsAndTheSelectedLabelIsReadableOnADarkPa
     w->ApplyPageColors();
     EXPECT_EQ(w->InkColor(), QColor("#e0e0e0"));
     EXPECT_EQ(w->PaperColor(), QColor("#202020"));
+    QTest::keyClicks(QApplication::focusWidget(), "typed on a dark page");
+    QApplication::processEvents();
+    w->grab().save("/tmp/ux_dark_main.png");
 }
 
 TEST(Colours, HelpViewerTakesItsColoursFromThePalette) {
