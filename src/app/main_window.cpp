@@ -151,19 +151,26 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     SetMinimizeToTray(settings_.MinimizeToTray);
     SetScaleDialogs(settings_.ScaleDialogs);
 
-    TFilePage* beforeWords = CurrentPage();
-    const int pagesBeforeWords = pages_->Count();
+    // The documents open before the command line's (welcome files, the last run's).
+    QList<const TFilePage*> before;
+    for (int i = 0; i < pages_->Count(); ++i)
+        if (const TFilePage* page = pages_->Page(i); page && !page->IsBlank) before << page;
     for (const QString& word : options.words)
         ProcessParameter(word);
     if (!parameters_.PendingParameter.isEmpty()) ProcessParameter(QString());
     parameters_.PrintAfterOpen = false;
     favorites_->Start(QFileInfo(settingsFileName_).absolutePath());
 
-    // A file named on the command line stays the current document; otherwise the first tab
-    // (the welcome files, the last run's documents) is.
-    const bool namedFileOpened =
-        CurrentPage() != beforeWords || pages_->Count() != pagesBeforeWords;
-    if (pages_->Count() > 0 && !namedFileOpened) SelectPage(0);
+    // The first file named on the command line is the current document (it may have taken
+    // the blank first page); without one the first tab is.
+    int first = 0;
+    for (int i = 0; i < pages_->Count(); ++i)
+        if (const TFilePage* page = pages_->Page(i);
+            page && !page->IsBlank && !before.contains(page)) {
+            first = i;
+            break;
+        }
+    if (pages_->Count() > 0) SelectPage(first);
     if (CurrentPage() && CurrentPage()->Modified()) UpdateTabCaption(0);
     UpdateButtons();
 }

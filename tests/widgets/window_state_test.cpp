@@ -353,14 +353,24 @@ TEST(FirstStart, TheNamedFileIsTheCurrentTabNotTheReadme) {
     const QString mine = WriteFile(dir, "mine.txt", "my text\n");
     TStartupOptions options;
     options.settingsFileName = dir.filePath("Quillory.ini"); // no file yet: the first run
-    options.words = {mine};
+    const QString other = WriteFile(dir, "other.txt", "more\n");
+    options.words = {mine, other};
     auto w = std::make_unique<TQRM_FrmNotepad>(options);
     w->show();
     QApplication::processEvents();
-    ASSERT_EQ(w->Tabs()->count(), 2) << "the Readme and the named file";
+    ASSERT_EQ(w->Tabs()->count(), 3) << "the Readme and the named files";
     EXPECT_EQ(w->CurrentPage()->FileName, mine);
     EXPECT_EQ(w->Tabs()->tabText(w->Tabs()->currentIndex()), "mine.txt");
     EXPECT_EQ(w->windowTitle(), "Quillory (" + mine + ")");
+
+    // Named files on a later start (no Readme): the first of them is current.
+    TStartupOptions later;
+    later.settingsFileName = options.settingsFileName;
+    WriteFileAt(later.settingsFileName, "[Program]\r\nV=2300\r\n");
+    later.words = {mine, other};
+    auto third = std::make_unique<TQRM_FrmNotepad>(later);
+    ASSERT_EQ(third->Tabs()->count(), 2);
+    EXPECT_EQ(third->CurrentPage()->FileName, mine);
 
     // Without a named file the first tab, the Readme, is current.
     TStartupOptions plain;
