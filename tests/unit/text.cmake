@@ -4,4 +4,5 @@ quillory_add_test(unit_text LABEL unit
             ${CMAKE_CURRENT_LIST_DIR}/text_split_line_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/text_case_spacing_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/text_stamps_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/text_date_format_test.cpp
     LIBS quillory_text)
