@@ -11,6 +11,7 @@
 #include "app/preferences.h"
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
+#include "app/window_clipbook.h"
 #include "app/window_search.h"
 #include "dialogs/prompt_dialogs.h"
 #include "framework/message_boxes.h"
@@ -105,7 +106,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                       [&ini](const QString& s, const QString& k, const QString& v) {
                                           ini.WriteString(s, k, v);
                                       }});
-    files_ = std::make_unique<TFileOperations>(*this, TFileOperations::Hooks{});
+    files_ = std::make_unique<TFileOperations>(
+        *this, TFileOperations::Hooks{
+                   nullptr, [this](TFilePage* p) { return clipbook_->ChooseSaveName(p); },
+                   [this](TFilePage* p, const QString& old) { clipbook_->TemplateSaved(p, old); }});
     pages_ = new TPageTabs(tabPages_, pageStack_, &pageContext_,
                            TPageTabs::Hooks{
                                [this](TFilePage* p) { return SavePage(p); },
@@ -116,6 +120,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            },
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
+    clipbook_ = std::make_unique<TWindowClipbook>(*this);
 
     setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
     setStatusTip(Banner());
@@ -130,6 +135,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     connect(trayIcon_, &TSysTrayObj::Clicked, this, [this] {
         if (isHidden()) {
             showNormal();
+            clipbook_->ShowWithMain();
             if (CurrentPage()) CurrentPage()->setFocus();
         }
         raise();
@@ -259,6 +265,7 @@ void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
+    if (clipbook_) clipbook_->PageCreated(page);
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
     connect(page, &TPliRichEdit::OnCursorMove, this, [this](TPliRichEdit* p) {
@@ -421,6 +428,7 @@ void TQRM_FrmNotepad::FirstActivate() {
             showMinimized();
     }
     if (TFilePage* page = CurrentPage()) page->setFocus();
+    if (settings_.ShowClipbook) clipbook_->Open(false);
     UpdateButtons();
     if (settings_.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
     // The activation that showed the window came before it counted as shown: a file changed
@@ -436,7 +444,10 @@ void TQRM_FrmNotepad::AppActivated() {
 
 void TQRM_FrmNotepad::MinimizeBlocked() {
     // Minimizing to the tray: the window goes, the tray icon brings it back.
-    if (trayIcon_ && trayIcon_->Active()) hide();
+    if (trayIcon_ && trayIcon_->Active()) {
+        clipbook_->HideWithMain();
+        hide();
+    }
 }
 
 void TQRM_FrmNotepad::SetMinimizeToTray(bool value) {
@@ -472,6 +483,7 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         // Window placement goes into the settings file before it is written.
         SetPlacementWritable(keeper_->SettingsWritable());
         if (settings_.AutoSavePos) SavePlacement();
+        clipbook_->BeforeExit(settings_.AutoSavePos);
         keeper_->SaveAtExit();
         tabPages_->SetDestroyObjects(false);
         try {
@@ -561,6 +573,7 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     }
     const QClipboard* clipboard = QApplication::clipboard();
     s.clipboardHasText = clipboard && !clipboard->text().isEmpty();
+    s.clipbookOpen = clipbook_ && clipbook_->IsOpen();
     return s;
 }
 

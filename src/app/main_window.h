@@ -25,6 +25,7 @@ class TDocumentCommands;
 class TFileOperations;
 class THelpViewer;
 class TSysTrayObj;
+class TWindowClipbook;
 class TWindowSearch;
 class TMainCommands;
 class TSettingsKeeper;
@@ -166,6 +167,7 @@ private:
     std::unique_ptr<TSettingsKeeper> keeper_;
     std::unique_ptr<TDocumentCommands> documents_;
     std::unique_ptr<TWindowSearch> search_;
+    std::unique_ptr<TWindowClipbook> clipbook_;
     THelpViewer* helpViewer_ = nullptr;
     TSysTrayObj* trayIcon_ = nullptr;
     THandOverServer* handOver_ = nullptr;
