@@ -135,7 +135,8 @@ void TWindowClipbook::newTemplate() {
     pages.UntitledCounter = counter;
     page->UntitledNumber = 0;
     page->Tag = 1;
-    host_.UpdateTabCaption(-1);
+    pages.Tabs()->SetTabCaption(pages.Tabs()->currentIndex(),
+                                page->ShortName(pages.UntitledCounter));
     host_.UpdateCaption();
 }
 

@@ -16,3 +16,6 @@ quillory_add_test(widgets_preferences LABEL widgets
 quillory_add_test(widgets_window_search LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_search_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_window_clipbook LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_clipbook_test.cpp
+    LIBS quillory_app)
