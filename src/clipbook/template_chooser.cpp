@@ -29,6 +29,8 @@ TfrmEditClipFile::TfrmEditClipFile(const QString& directory, QWidget* parent)
     setWindowTitle(QStringLiteral("Open Clipbook File"));
     setFixedSize(211, 254);
 
+    // The list first: it lets go of its editor when it goes, which the editor outlives.
+    lbxClipbookFiles = new TInputListBox(this);
     edt_lbxClipbookFiles = new TLblEdit(this);
     edt_lbxClipbookFiles->setObjectName(QStringLiteral("edt_lbxClipbookFiles"));
     edt_lbxClipbookFiles->SetLabelPos(lpTop);
@@ -41,7 +43,6 @@ TfrmEditClipFile::TfrmEditClipFile(const QString& directory, QWidget* parent)
     edt_lbxClipbookFiles->setValidator(new TChooserValidator(edt_lbxClipbookFiles));
     edt_lbxClipbookFiles->setGeometry(8, 24, 195, 23);
 
-    lbxClipbookFiles = new TInputListBox(this);
     lbxClipbookFiles->setObjectName(QStringLiteral("lbxClipbookFiles"));
     lbxClipbookFiles->setAccessibleName(QStringLiteral("Clipbook templates"));
     lbxClipbookFiles->setStatusTip(QStringLiteral("List of available clipbook templates"));
