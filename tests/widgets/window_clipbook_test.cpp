@@ -198,3 +198,37 @@ TEST_F(WindowClipbook, TheExitSavesTheTemplateAndRemembersTheWindow) {
     EXPECT_EQ(readBytes(templatePath("HTML")),
               QByteArray("=MultiLine\r\n\r\nH=sig\r\nRegards,\r\nJo\r\n\r\n"));
 }
+
+TEST_F(WindowClipbook, ACommandGetsTheDocumentsFileOrATemporaryCopy) {
+    // A harmless program that records its one argument and the text of that file.
+    const QString recorder = programDir.Path() + QStringLiteral("/record.sh");
+    const QString record = programDir.Path() + QStringLiteral("/args.txt");
+    writeBytes(recorder, "#!/bin/sh\n{ printf '%s\\n' \"$@\"; cat \"$1\"; } > \"$0.tmp\"\n"
+                         "mv \"$0.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+    QFile::setPermissions(recorder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    writeBytes(templatePath("cmds"),
+               "=MultiLine\r\n\r\nH=run\r\n^!" + recorder.toUtf8() + " ^&\r\n\r\n");
+    window->Settings().ClipbookTemplate = QStringLiteral("cmds");
+    const QString doc = programDir.Path() + QStringLiteral("/my doc.txt");
+    writeBytes(doc, "saved text\n");
+    window->OpenDocument(doc, false, false);
+    ASSERT_EQ(page()->FileName, doc);
+    press(Qt::Key_F4);
+    TfrmClipBook* c = clipbook();
+    auto launch = [&] {
+        QFile::remove(record);
+        c->lbxClipList->SetItemIndex(0);
+        c->lbxClipList->setFocus();
+        QTest::keyClick(c->lbxClipList, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 30000));
+        return QString::fromUtf8(readBytes(record));
+    };
+    // Saved and unchanged: the document's own file.
+    EXPECT_EQ(launch(), doc + QStringLiteral("\nsaved text\n"));
+    // Changed: a temporary copy beside it holding the current text.
+    page()->SetText(QStringLiteral("changed"));
+    ASSERT_TRUE(page()->Modified());
+    const QString copy = programDir.Path() + QStringLiteral("/qrm~0.txt");
+    EXPECT_EQ(launch(), copy + QStringLiteral("\nchanged"));
+    EXPECT_EQ(page()->Text(), QStringLiteral("changed")) << "launching pastes nothing";
+}
