@@ -23,8 +23,10 @@
 //   Writing an item: its text is cut into the parts between CR LFs. Before the first part the
 //   line "H=" + title is written when the part differs from the title (or is empty, or itself
 //   starts with "H=": neither could start a block as a title). An empty part is written as ".", a
-//   non-empty one as it is, followed by "." when it was the last part and a CR LF ended it. An
-//   empty line closes the item. Example: the items 'Hello' (text 'Hello') and 'sig' (text
+//   non-empty one as it is; the last part is followed by "." when a CR LF ended it. Leading
+//   empty lines are written one "." short (see Lines()). So every text reads back as it was,
+//   except a single break before the first line, which reads back as two. An empty line closes
+//   the item. Example: the items 'Hello' (text 'Hello') and 'sig' (text
 //   'Regards,' CR LF 'Jo' CR LF) of a sorted template are written as
 //       =MultiLine
 //
@@ -35,8 +37,8 @@
 //       Jo
 //       .
 //
-//   (the last line empty). A text ending in an empty line ('A' CR LF CR LF) is written 'A', "."
-//   and reads back as 'A' CR LF: the format has no way to hold it.
+//   (the last line empty). A text ending in an empty line ('A' CR LF CR LF) is written 'A', ".",
+//   "." and reads back unchanged.
 #include "clipbook/clip_template.h"
 
 #include "platform/file_paths.h"
@@ -261,12 +263,9 @@ QStringList TClipTemplate::Lines() const {
             if (first && (part != item.title || isHeaderTitleLine(part.toString())))
                 body << QStringLiteral("H=") + item.title;
             first = false;
-            if (part.isEmpty()) {
-                body << QStringLiteral(".");
-            } else {
-                body << part.toString();
-                if (at >= 0 && rest.isEmpty()) body << QStringLiteral(".");
-            }
+            body << (part.isEmpty() ? QStringLiteral(".") : part.toString());
+            // A break at the very end is one more "." (each empty line at the end too).
+            if (at >= 0 && rest.isEmpty()) body << QStringLiteral(".");
         }
         body << QString();
     }

@@ -155,7 +155,7 @@ TEST(MultiLineWriting, HLinesAndFullStops) {
         {"title equal to the first line", "Hello", "Hello", {"Hello", ""}},
         {"a title of its own", "sig", "Regards,\r\nJo\r\n", {"H=sig", "Regards,", "Jo", ".", ""}},
         {"an empty line inside", "A", "A\r\n\r\nB", {"A", ".", "B", ""}},
-        {"an empty last line", "A", "A\r\n\r\n", {"A", ".", ""}},
+        {"an empty last line", "A", "A\r\n\r\n", {"A", ".", ".", ""}},
         {"a break at the start", "t", "\r\nx", {"H=t", ".", "x", ""}},
         {"two breaks at the start", "t", "\r\n\r\nx", {"H=t", ".", "x", ""}},
         {"three breaks at the start", "t", "\r\n\r\n\r\nx", {"H=t", ".", ".", "x", ""}},
@@ -455,9 +455,9 @@ TEST(MultiLineWriting, TextsTheFormatCannotHoldSettleAfterOneSave) {
         const char* text;
         const char* read;
     };
-    const Row rows[] = {{"\r\nx", "\r\n\r\nx"},   {"\r\n\r\nx", "\r\n\r\nx"},
-                        {"A\r\n\r\n", "A\r\n"},   {"a\r\n.\r\nb", "a\r\n\r\nb"},
-                        {"\r\n\r\n", "\r\n\r\n"}, {"a\r\n\r\n\r\nb\r\n", "a\r\n\r\n\r\nb\r\n"}};
+    const Row rows[] = {{"\r\nx", "\r\n\r\nx"},     {"\r\n\r\nx", "\r\n\r\nx"},
+                        {"A\r\n\r\n", "A\r\n\r\n"}, {"a\r\n.\r\nb", "a\r\n\r\nb"},
+                        {"\r\n\r\n", "\r\n\r\n"},   {"a\r\n\r\n\r\nb\r\n", "a\r\n\r\n\r\nb\r\n"}};
     for (const Row& r : rows) {
         TClipTemplate t;
         t.Parse({"=MultiLine"});
