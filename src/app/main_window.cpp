@@ -14,6 +14,7 @@
 #include "app/preferences.h"
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
+#include "app/window_clipbook.h"
 #include "app/window_search.h"
 #include "browser/link_text.h"
 #include "dialogs/prompt_dialogs.h"
@@ -122,7 +123,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                       [&ini](const QString& s, const QString& k, const QString& v) {
                                           ini.WriteString(s, k, v);
                                       }});
-    files_ = std::make_unique<TFileOperations>(*this, TFileOperations::Hooks{});
+    files_ = std::make_unique<TFileOperations>(
+        *this, TFileOperations::Hooks{
+                   nullptr, [this](TFilePage* p) { return clipbook_->ChooseSaveName(p); },
+                   [this](TFilePage* p, const QString& old) { clipbook_->TemplateSaved(p, old); }});
     pages_ = new TPageTabs(tabPages_, pageStack_, &pageContext_,
                            TPageTabs::Hooks{
                                [this](TFilePage* p) { return SavePage(p); },
@@ -133,6 +137,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            },
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
+    clipbook_ = std::make_unique<TWindowClipbook>(*this);
 
     setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
     setStatusTip(Banner());
@@ -148,6 +153,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         if (isHidden()) {
             showNormal();
             aux_->Selector().ShowAfterTray();
+            clipbook_->ShowWithMain();
             if (CurrentPage()) CurrentPage()->setFocus();
         }
         raise();
@@ -282,6 +288,7 @@ void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
     browser_->WatchPage(page);
+    if (clipbook_) clipbook_->PageCreated(page);
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
     connect(page, &TPliRichEdit::OnCursorMove, this, [this](TPliRichEdit* p) {
@@ -448,6 +455,7 @@ void TQRM_FrmNotepad::FirstActivate() {
             showMinimized();
     }
     if (TFilePage* page = CurrentPage()) page->setFocus();
+    if (settings_.ShowClipbook) clipbook_->Open(false);
     UpdateButtons();
     aux_->MainWindowShown(settingsFileExisted_);
     if (settings_.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
@@ -466,6 +474,7 @@ void TQRM_FrmNotepad::MinimizeBlocked() {
     // Minimizing to the tray: the window goes, the tray icon brings it back.
     if (trayIcon_ && trayIcon_->Active()) {
         aux_->Selector().HideForTray();
+        clipbook_->HideWithMain();
         hide();
     }
 }
@@ -504,6 +513,7 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         SetPlacementWritable(keeper_->SettingsWritable());
         if (settings_.AutoSavePos) SavePlacement();
         aux_->StoreSettings(settings_.AutoSavePos);
+        clipbook_->BeforeExit(settings_.AutoSavePos);
         keeper_->SaveAtExit();
         tabPages_->SetDestroyObjects(false);
         try {
@@ -599,6 +609,7 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     }
     const QClipboard* clipboard = QApplication::clipboard();
     s.clipboardHasText = clipboard && !clipboard->text().isEmpty();
+    s.clipbookOpen = clipbook_ && clipbook_->IsOpen();
     return s;
 }
 

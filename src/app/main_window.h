@@ -25,6 +25,7 @@ class TDocumentCommands;
 class TFileOperations;
 class THelpViewer;
 class TSysTrayObj;
+class TWindowClipbook;
 class TWindowSearch;
 class TFavoritesFeature;
 class TBrowserFeature;
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<TWindowSearch> search_;
     std::unique_ptr<TFavoritesFeature> favorites_;
     std::unique_ptr<TBrowserFeature> browser_;
+    std::unique_ptr<TWindowClipbook> clipbook_;
     THelpViewer* helpViewer_ = nullptr;
     TRuler* ruler_ = nullptr;
     TAuxWindows* aux_ = nullptr;
