@@ -6,26 +6,26 @@
 #include "platform/safe_file_writer.h"
 
 #include <QFile>
-#include <QSet>
 
 void TidySaveLeftovers(const QStringList& files) {
-    QSet<QString> seen;
-    for (const QString& file : files) {
-        if (file.isEmpty() || seen.contains(file)) continue;
-        seen.insert(file);
-        const TSaveLeftovers found = FindSaveLeftovers(file);
-        // The backup copy made before a save is written through a temporary too.
-        for (const QString& temporary :
-             found.Temporaries + FindSaveLeftovers(BackupName(file)).Temporaries)
+    // The backup copy made before a save is written through a temporary too.
+    QStringList backups;
+    for (const QString& file : files)
+        if (!file.isEmpty()) backups << BackupName(file);
+    for (const TSaveLeftovers& backup : FindSaveLeftovers(backups))
+        for (const QString& temporary : backup.Temporaries)
+            QFile::remove(temporary);
+    for (const TSaveLeftovers& found : FindSaveLeftovers(files)) {
+        for (const QString& temporary : found.Temporaries)
             QFile::remove(temporary);
         for (const QString& copy : found.SafetyCopies) {
             if (!AskYesNo(QStringLiteral("A save of \"%1\" was interrupted; the text it had "
                                          "before is kept in \"%2\". Put that text back?")
-                              .arg(file, copy),
+                              .arg(found.File, copy),
                           true))
                 continue;
             QString error;
-            if (!RestoreSafetyCopy(file, copy, &error))
+            if (!RestoreSafetyCopy(found.File, copy, &error))
                 ShowError(QStringLiteral("Error: ") + error);
         }
     }

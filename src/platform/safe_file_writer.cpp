@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -437,35 +438,50 @@ bool CopyFileSafely(const QString& from, const QString& to, QString* error) {
     return true;
 }
 
-TSaveLeftovers FindSaveLeftovers(const QString& path) {
-    TSaveLeftovers found;
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray dir = DirOf(file);
-    const QByteArray stem = HiddenStem(BaseOf(file));
-    DIR* folder = ::opendir(dir.constData());
-    if (!folder) return found;
-    QList<QByteArray> names;
-    while (const dirent* entry = ::readdir(folder)) {
-        const QByteArray name(entry->d_name);
-        for (const char* mark : {kTempMark, kCopyMark}) {
-            const QByteArray prefix = stem + mark;
-            if (name.size() == prefix.size() + 6 && name.startsWith(prefix)) names << name;
+QList<TSaveLeftovers> FindSaveLeftovers(const QStringList& paths) {
+    // Each folder is read once, whatever the number of files in it.
+    QList<TSaveLeftovers> results;
+    QHash<QByteArray, QHash<QByteArray, qsizetype>> byFolder; // folder -> hidden stem -> result
+    for (const QString& path : paths) {
+        const QByteArray file = QFile::encodeName(path);
+        if (file.isEmpty()) continue;
+        QHash<QByteArray, qsizetype>& stems = byFolder[DirOf(file)];
+        const QByteArray stem = HiddenStem(BaseOf(file));
+        if (stems.contains(stem)) continue;
+        stems.insert(stem, results.size());
+        results.append(TSaveLeftovers{path, {}, {}});
+    }
+    for (auto folder = byFolder.cbegin(); folder != byFolder.cend(); ++folder) {
+        const QByteArray& dir = folder.key();
+        DIR* listing = ::opendir(dir.constData());
+        if (!listing) continue;
+        QList<std::pair<QByteArray, qsizetype>> names;
+        while (const dirent* entry = ::readdir(listing)) {
+            const QByteArray name(entry->d_name);
+            if (!name.startsWith('.') || name.size() < 7) continue;
+            for (const char* mark : {kTempMark, kCopyMark}) {
+                const qsizetype at = name.size() - 6 - qsizetype(qstrlen(mark));
+                if (at <= 0 || name.mid(at, qstrlen(mark)) != mark) continue;
+                const auto owner = folder->constFind(name.left(at));
+                if (owner != folder->cend()) names.append({name, *owner});
+            }
+        }
+        ::closedir(listing);
+        std::sort(names.begin(), names.end());
+        for (const auto& [name, owner] : names) {
+            const QByteArray leftover = dir + '/' + name;
+            TFd fd(::open(leftover.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+            struct stat st {};
+            if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                st.st_uid != ::geteuid())
+                continue;                                            // only this user's own files
+            if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue; // a save is using it
+            TSaveLeftovers& found = results[owner];
+            (name.contains(kCopyMark) ? found.SafetyCopies : found.Temporaries)
+                << QFile::decodeName(leftover);
         }
     }
-    ::closedir(folder);
-    std::sort(names.begin(), names.end());
-    for (const QByteArray& name : names) {
-        const QByteArray leftover = dir + '/' + name;
-        TFd fd(::open(leftover.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        struct stat st {};
-        if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
-            continue;                                            // only this user's own files
-        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue; // a save is using it
-        (name.contains(kCopyMark) ? found.SafetyCopies : found.Temporaries)
-            << QFile::decodeName(leftover);
-    }
-    return found;
+    return results;
 }
 
 bool RestoreSafetyCopy(const QString& path, const QString& copy, QString* error) {

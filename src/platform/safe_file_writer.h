@@ -41,14 +41,16 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
 // then names the files and the reason: `Cannot copy "a" to "b": Permission denied.`
 bool CopyFileSafely(const QString& from, const QString& to, QString* error);
 
-// What interrupted saves of `path` left beside it: the hidden temporaries of saves by rename
+// What interrupted saves of a file left beside it: the hidden temporaries of saves by rename
 // (the file itself is whole; they can go) and the hidden safety copies of saves in place (each
 // holds the file's old text whole). Only files of this user that no running save uses.
 struct TSaveLeftovers {
+    QString File;
     QStringList Temporaries;
     QStringList SafetyCopies;
 };
-TSaveLeftovers FindSaveLeftovers(const QString& path);
+// One entry for each different file of `paths`, in their order; each folder is read once.
+QList<TSaveLeftovers> FindSaveLeftovers(const QStringList& paths);
 
 // Puts the text of a safety copy back into the file (a safe save) and removes the copy; false
 // with `error` naming the file and reason, the copy then kept.
