@@ -50,6 +50,8 @@ public:
 
     // Offers the dialog, then prints when it was left with Print.
     bool Execute() override;
+    int DialogResolutionX() const override { return dpiX_; }
+    int DialogResolutionY() const override { return dpiY_; }
     // The range for printing without the dialog: the selection from 101 characters on (and the
     // dialog then offers it), else the whole document.
     void ChooseQuickRange(int selectionLength);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+class TFontEnumerator;
 class TProfileFile;
 
 enum TPrintRange : int { prAllPages, prSelection, prPageNums };
@@ -71,6 +73,13 @@ public:
     // Runs the print dialog with these settings and reads them back; true when it was left
     // with Print or Close.
     virtual bool Execute();
+    // The printer's resolution the dialog converts margins with; 0: no printer known.
+    virtual int DialogResolutionX() const { return 0; }
+    virtual int DialogResolutionY() const { return 0; }
+    // The window the dialog belongs to (null: the active window).
+    QWidget* DialogOwner = nullptr;
+    // The fonts the dialog offers (null: the system's).
+    const TFontEnumerator* DialogFonts = nullptr;
 
     bool AutoSave = false;
     bool DisableDocFont = false;

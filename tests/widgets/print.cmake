@@ -5,3 +5,6 @@ quillory_add_test(widgets_print_engine LABEL widgets
 quillory_add_test(widgets_print_pdf LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_pdf_test.cpp
     LIBS quillory_print)
+quillory_add_test(widgets_print_dialog LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_dialog_test.cpp
+    LIBS quillory_print)
