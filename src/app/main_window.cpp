@@ -12,6 +12,7 @@
 #include "app/preferences.h"
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
+#include "app/window_print.h"
 #include "app/window_search.h"
 #include "dialogs/prompt_dialogs.h"
 #include "dialogs/ruler.h"
@@ -108,7 +109,11 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                       [&ini](const QString& s, const QString& k, const QString& v) {
                                           ini.WriteString(s, k, v);
                                       }});
-    files_ = std::make_unique<TFileOperations>(*this, TFileOperations::Hooks{});
+    print_ = std::make_unique<TWindowPrint>(*this, ini);
+    print_->RegisterHandlers();
+    TFileOperations::Hooks fileHooks;
+    fileHooks.printPage = [this](TFilePage* page) { print_->PrintOpened(page); };
+    files_ = std::make_unique<TFileOperations>(*this, std::move(fileHooks));
     pages_ = new TPageTabs(tabPages_, pageStack_, &pageContext_,
                            TPageTabs::Hooks{
                                [this](TFilePage* p) { return SavePage(p); },
@@ -141,6 +146,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     });
     settingsFileExisted_ = keeper_->LoadSettings();
     aux_->ApplySettings();
+    print_->LoadSettings();
     SetMinimizeToTray(settings_.MinimizeToTray);
     SetScaleDialogs(settings_.ScaleDialogs);
 
@@ -297,6 +303,7 @@ void TQRM_FrmNotepad::UpdateCaretPosition() {
 
 void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {
     if (activated_) {
+        print_->CurrentPageChanged();
         // A search over documents keeps the focus in its dialog.
         if (page->isVisible() && !(search_ && search_->SearchRunning()) &&
             !aux_->Selector().KeepsFocus())
@@ -363,6 +370,7 @@ void TQRM_FrmNotepad::UpdateStatusHint() {
 void TQRM_FrmNotepad::UpdateButtons() {
     if (TFilePage* page = CurrentPage()) modifiedShown_ = page->Modified();
     if (activated_) aux_->PagesChanged();
+    if (commands_) commands_->UpdateButtonStates();
 }
 
 void TQRM_FrmNotepad::ProcessParameter(const QString& word) {

@@ -26,6 +26,7 @@ class TFileOperations;
 class THelpViewer;
 class TSysTrayObj;
 class TWindowSearch;
+class TWindowPrint;
 class TMainCommands;
 class TSettingsKeeper;
 class TAuxWindows;
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<TSettingsKeeper> keeper_;
     std::unique_ptr<TDocumentCommands> documents_;
     std::unique_ptr<TWindowSearch> search_;
+    std::unique_ptr<TWindowPrint> print_;
     THelpViewer* helpViewer_ = nullptr;
     TRuler* ruler_ = nullptr;
     TAuxWindows* aux_ = nullptr;

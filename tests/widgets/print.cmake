@@ -8,3 +8,6 @@ quillory_add_test(widgets_print_pdf LABEL widgets
 quillory_add_test(widgets_print_dialog LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_dialog_test.cpp
     LIBS quillory_print)
+quillory_add_test(widgets_window_print LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_print_test.cpp
+    LIBS quillory_app)
