@@ -6,17 +6,16 @@
 #include <cmath>
 
 TCharWidths::TCharWidths(const QFont& font, QPaintDevice* device)
-    : metrics_(device ? QFontMetricsF(font, device) : QFontMetricsF(font)),
-      cache_(new float[65536]) {
-    std::fill_n(cache_.get(), 65536, -1.0f);
+    : metrics_(device ? QFontMetricsF(font, device) : QFontMetricsF(font)), cache_(new int[65536]) {
+    std::fill_n(cache_.get(), 65536, -1);
+    for (char16_t c = 0; c < 0x80; ++c)
+        ascii_[c] = measure(c);
     lineHeight_ = std::max(1, int(std::lround(metrics_.height() + metrics_.leading())));
     defaultInterval_ = std::max(1, int(std::lround(8 * AverageCharWidth(device, font))));
 }
 
-double TCharWidths::advance(char16_t c) const {
-    float& w = cache_[c];
-    if (w < 0) w = float(metrics_.horizontalAdvance(QChar(c)));
-    return w;
+int TCharWidths::measure(char16_t c) const {
+    return int(std::lround(metrics_.horizontalAdvance(QChar(c)) * Scale));
 }
 
 double NextTabPosition(double x, const TTabStops& tabs, int defaultInterval) {
@@ -25,18 +24,21 @@ double NextTabPosition(double x, const TTabStops& tabs, int defaultInterval) {
 }
 
 int TCharWidths::Width(QStringView text, const TTabStops& tabs) const {
-    double x = 0;
+    qint64 x = 0; // in 1/Scale pixel
+    const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\t') {
-            x = NextTabPosition(x, tabs, defaultInterval_);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            x += metrics_.horizontalAdvance(text.sliced(i, 2).toString());
+        const char16_t c = p[i];
+        if (c < 0x80 && c != u'\t') {
+            x += ascii_[c];
+        } else if (c == u'\t') {
+            x = qint64(NextTabPosition(double(x) / Scale, tabs, defaultInterval_) * Scale);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            x += std::lround(metrics_.horizontalAdvance(text.sliced(i, 2).toString()) * Scale);
             ++i;
         } else {
             x += advance(c);
         }
     }
-    return int(std::ceil(x - 1e-6));
+    return int((x + Scale - 1) / Scale);
 }

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 
+#include <array>
 #include <memory>
 
 class TCharWidths {
@@ -19,12 +20,20 @@ public:
     const QFontMetricsF& Metrics() const { return metrics_; }
 
 private:
-    double advance(char16_t c) const;
+    // Advances in 1/256 pixel, so a line's width is a sum of integers.
+    static constexpr int Scale = 256;
+    int advance(char16_t c) const {
+        int& w = cache_[c];
+        if (w < 0) w = measure(c);
+        return w;
+    }
+    int measure(char16_t c) const;
 
     QFontMetricsF metrics_;
     int lineHeight_ = 1;
     int defaultInterval_ = 8;
-    std::unique_ptr<float[]> cache_; // one entry per UTF-16 unit, negative until measured
+    std::unique_ptr<int[]> cache_;  // one entry per UTF-16 unit, negative until measured
+    std::array<int, 0x80> ascii_{}; // measured at once: most text is ASCII
 };
 
 // The x that a tab at x (counted from the line's start) moves to.

@@ -12,6 +12,7 @@
 #include "text/split_line.h"
 #include "text/stamps.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
@@ -24,6 +25,8 @@ namespace {
 constexpr char16_t EmDash = u'\u2014';
 // The gauge moves (and Cancel is looked at) at least this often, in lines.
 constexpr int StepEveryLines = 32;
+// Writing a file has no pages to wait for: the gauge moves at most this often (ms).
+constexpr int FileStepInterval = 10;
 
 bool IsBlankOrTab(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -197,7 +200,7 @@ private:
     bool toFile_;
     const QString& text_;
     qsizetype pos_ = 0;
-    QString buffer_;
+    QStringView buffer_; // the rest of the current source line, within the text
     qsizetype bufPos_ = 0;
     bool haveRest_ = false;
     int page_ = 1;
@@ -207,6 +210,7 @@ private:
     int lineCount_ = 0;
     int y_ = 0;
     int sinceStep_ = 0;
+    QElapsedTimer sinceFileStep_;
 };
 
 void TEnhPrint::TRun::nextSourceLine() {
@@ -214,7 +218,7 @@ void TEnhPrint::TRun::nextSourceLine() {
     qsizetype end = pos_;
     while (end < n && text_[end] != QLatin1Char('\r') && text_[end] != QLatin1Char('\n'))
         ++end;
-    buffer_ = text_.mid(pos_, end - pos_);
+    buffer_ = QStringView(text_).sliced(pos_, end - pos_);
     bufPos_ = 0;
     pos_ = end;
     if (pos_ < n && text_[pos_] == QLatin1Char('\r')) ++pos_;
@@ -290,8 +294,10 @@ void TEnhPrint::TRun::printLine(QStringView line) {
             --end;
         if (end > 0) out_.TextOut(left, y_, line.first(end), tabs);
     }
-    if (++sinceStep_ >= StepEveryLines) {
+    if (++sinceStep_ >= StepEveryLines &&
+        (!toFile_ || !sinceFileStep_.isValid() || sinceFileStep_.elapsed() >= FileStepInterval)) {
         sinceStep_ = 0;
+        if (toFile_) sinceFileStep_.start();
         const qint64 taken = takenBefore + pos_ - (buffer_.size() - bufPos_);
         StepProgress(int(taken / gaugeScale));
         if (ProgressCancelled()) cancelled = true;
@@ -307,7 +313,7 @@ void TEnhPrint::TRun::Copy() {
     bool forced = false;
     while (!stopped && !cancelled && (haveRest_ || pos_ < text_.size())) {
         if (!haveRest_) nextSourceLine();
-        const QStringView rest = QStringView(buffer_).sliced(bufPos_);
+        const QStringView rest = buffer_.sliced(bufPos_);
         QStringView line;
         bool forceAfter = false;
         if (e_.WordWrap) {

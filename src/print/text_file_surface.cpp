@@ -67,7 +67,23 @@ void TTextFileSurface::NewPage() {
 
 void TTextFileSurface::TextOut(int, int, QStringView text, const TTabStops&) {
     if (!file_) return;
-    buffer_.append(text.toUtf8());
-    buffer_.append('\n');
+    // ASCII goes straight into the buffer; anything else through the UTF-8 encoder.
+    const qsizetype n = text.size();
+    const qsizetype at = buffer_.size();
+    buffer_.resize(at + n + 1);
+    char* out = buffer_.data() + at;
+    const char16_t* in = text.utf16();
+    qsizetype i = 0;
+    while (i < n && in[i] < 0x80) {
+        out[i] = char(in[i]);
+        ++i;
+    }
+    if (i < n) {
+        buffer_.truncate(at + i);
+        buffer_.append(text.sliced(i).toUtf8());
+        buffer_.append('\n');
+    } else {
+        out[n] = '\n';
+    }
     if (buffer_.size() >= FlushSize) flush();
 }
