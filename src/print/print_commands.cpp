@@ -40,7 +40,10 @@ void TPrintCommands::prepare() {
         print_.Title = name;
         print_.FromPage = 1;
         print_.ToPage = 0;
+    } else if (print_.Title.isEmpty() || print_.Title == titleFrom_) {
+        print_.Title = name; // the document was saved under a new name
     }
+    titleFrom_ = name;
     print_.PrintFile = ChangeExt(name, QStringLiteral("prn"));
     print_.Device().SetOutputFile(PdfFileFor(name));
     print_.SetDocFont(host_.CurrentFont());
@@ -86,5 +89,6 @@ void TPrintCommands::CurrentPageChanged() {
     print_.FromPage = 1;
     print_.ToPage = 0;
     print_.Title = host_.CurrentDisplayName();
+    titleFrom_ = print_.Title;
     print_.WordWrap = true;
 }

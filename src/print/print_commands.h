@@ -37,4 +37,7 @@ private:
 
     TPrintHost& host_;
     TEnhPrint print_;
+    // The document name the title was last taken from: a title still equal to it follows a
+    // rename of the document.
+    QString titleFrom_;
 };

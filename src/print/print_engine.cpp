@@ -292,6 +292,14 @@ void TEnhPrint::TRun::printLine(QStringView line) {
         qsizetype end = line.size();
         while (end > 0 && line[end - 1].unicode() < 32)
             --end;
+        // Without word wrap a long line is cut at the page's edge: what lies beyond is never
+        // seen, and drawing megabytes of it would only cost time.
+        if (end > 512) {
+            qsizetype k = 512;
+            while (k < end && out_.TextWidth(line.first(k), tabs) <= pageW)
+                k = std::min(end, 2 * k);
+            end = k;
+        }
         if (end > 0) out_.TextOut(left, y_, line.first(end), tabs);
     }
     if (++sinceStep_ >= StepEveryLines &&

@@ -105,4 +105,25 @@ TEST(PrintPdf, UnknownFontPrintsWithASubstitute) {
     ASSERT_EQ(boxes.Shown().size(), 1u); // where the file went
 }
 
+TEST(PrintPdf, TenMegabyteLineWithAndWithoutWordWrap) {
+    ScopedMessageBoxes boxes;
+    QTemporaryDir dir;
+    auto device = std::make_unique<PdfDevice>();
+    device->SetOutputFile(dir.filePath("doc.pdf"));
+    TEnhPrint print(std::move(device));
+    const QString line = QStringLiteral("word ").repeated(2 * 1024 * 1024);
+    print.WordWrap = false;
+    EXPECT_TRUE(print.PrintText(line));
+    EXPECT_EQ(print.LastLayout().pagesLaidOut, 1);
+    print.WordWrap = true;
+    print.PrintToFile = true;
+    print.PrintFile = dir.filePath("doc.prn");
+    EXPECT_TRUE(print.PrintText(line));
+    QFile f(dir.filePath("doc.prn"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray out = f.readAll();
+    EXPECT_EQ(out.count("word"), 2 * 1024 * 1024); // nothing lost in the pieces
+    EXPECT_GT(print.LastLayout().pagesLaidOut, 100);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -119,6 +120,55 @@ TEST_F(WindowPrintTest, PrintAfterOpenPrintsEachNamedDocument) {
     EXPECT_TRUE(read(dir.filePath("notes.prn")).contains("aaaa"));
     EXPECT_EQ(read(dir.filePath("second.prn")), "second document\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("third.prn")));
+}
+
+TEST_F(WindowPrintTest, SelectionIsOfferedFromThreeCharacters) {
+    write(ini, "[Program]\r\nV=2300\r\nVersion=2.3\r\n");
+    auto w = window({doc});
+    for (int length : {2, 3}) {
+        w->CurrentPage()->SetSel(0, length);
+        bool offered = true;
+        ScopedModal modal([&](QDialog& d) {
+            auto* dialog = qobject_cast<TfrmPrint*>(&d);
+            if (dialog) offered = dialog->rbtSelection->isEnabled();
+            return int(QDialog::Rejected);
+        });
+        w->Commands().Action("Print2")->trigger();
+        EXPECT_EQ(offered, length == 3) << length;
+    }
+}
+
+TEST_F(WindowPrintTest, PrinterSetupOpensThePageSetupOfThePdfWriter) {
+    auto w = window({doc});
+    QString kind;
+    ScopedModal modal([&](QDialog& d) {
+        kind = QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    w->Commands().Action("PrintSetup1")->trigger();
+    EXPECT_EQ(kind, "QPageSetupDialog");
+}
+
+TEST_F(WindowPrintTest, TitleFollowsTheDocumentsNewName) {
+    auto w = window({doc});
+    w->CurrentPage()->SetSel(0, 0);
+    QTest::mouseClick(printButton(*w), Qt::LeftButton);
+    const QString renamed = dir.filePath("renamed.txt");
+    ScopedFileDialogs files;
+    TFileDialogResult answer;
+    answer.accepted = true;
+    answer.files = QStringList{renamed};
+    files.Answer(answer);
+    w->Commands().Action("SaveAs2")->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(renamed));
+    QString caption;
+    ScopedModal modal([&](QDialog& d) {
+        caption = d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    w->Commands().Action("Print2")->trigger();
+    EXPECT_EQ(caption, "Print [" + renamed + "]");
 }
 
 } // namespace
