@@ -21,7 +21,12 @@ public:
     virtual void SetOutputFile(const QString& fileName) = 0;
     // The Qt printer behind the device, for the printer set-up dialog (null: none).
     virtual QPrinter* Printer() { return nullptr; }
+    // A real printer exists, so writing a PDF file instead is a choice of its own.
+    virtual bool HasRealPrinter() const { return false; }
+    // Where a real printer exists: the next jobs go to the PDF writer instead (or back).
+    virtual void SetUsePdf(bool) {}
 };
 
-// The system's default printer where a print server offers one, else a PDF writer.
+// The system's default printer where a print server offers one, else a PDF writer. Setting
+// QUILLORY_PRINT_TO_PDF in the environment makes it the PDF writer whatever printers exist.
 std::unique_ptr<TPrintDevice> MakeSystemPrintDevice();

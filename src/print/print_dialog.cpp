@@ -126,7 +126,7 @@ TfrmPrint::TfrmPrint(QWidget* owner)
     for (TLblEdit* e : {edtCopies, edtLeft, edtRight, edtTop, edtBottom, edtNumberFormat, edtTitle,
                         edtDateFilter})
         connect(e, &TPliEdit::OnChange, this, [this] { NewValues(); });
-    for (QCheckBox* c : {cbxCollate, cbxPrintToFile, cbxLandscape, cbxWordWrap, cbxDocFont})
+    for (QCheckBox* c : {cbxCollate, cbxPrintToFile, cbxLandscape, cbxWordWrap, cbxDocFont, cbxPdf})
         connect(c, &QCheckBox::toggled, this, [this] { NewValues(); });
     for (TLblComboBox* c : {cmbPageNumbers, cmbHeader, cmbFooter})
         connect(c, &TPliComboBox::OnListPick, this, [this] { NewValues(); });
@@ -237,12 +237,19 @@ QWidget* TfrmPrint::buildPrintPage() {
     SetControlHint(cbxLandscape,
                    QStringLiteral("|When checked, the print job prints horizontally on the page"));
 
+    cbxPdf = new QCheckBox(QStringLiteral("Print To P&DF File"), page);
+    cbxPdf->setObjectName(QStringLiteral("cbxPdf"));
+    SetControlHint(cbxPdf,
+                   QStringLiteral("|Write a PDF file named like the document instead of printing"));
+    cbxPdf->hide();
+
     auto* layout = new QGridLayout(page);
     layout->addWidget(gbxPrintRange, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(gbxCopies, 0, 1, Qt::AlignTop);
     auto* checks = new QVBoxLayout;
     checks->addWidget(cbxPrintToFile);
     checks->addWidget(cbxLandscape);
+    checks->addWidget(cbxPdf);
     layout->addLayout(checks, 1, 1, Qt::AlignTop);
     layout->setRowStretch(2, 1);
     return page;

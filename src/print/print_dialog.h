@@ -76,6 +76,8 @@ public:
     QCheckBox* cbxCollate;
     QCheckBox* cbxPrintToFile;
     QCheckBox* cbxLandscape;
+    // Shown where a real printer exists: a PDF file instead of the printer.
+    QCheckBox* cbxPdf;
     // Page 2
     TLblComboBox* cmbUnits;
     QCheckBox* cbxWordWrap;

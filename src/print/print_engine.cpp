@@ -125,6 +125,7 @@ void TEnhPrint::SetDocFont(const QFont& font) {
 }
 
 bool TEnhPrint::PrepareDevice() {
+    device_->SetUsePdf(PrintToPdf);
     QString error;
     if (!device_->Prepare(&error)) {
         hasPrinter_ = false;

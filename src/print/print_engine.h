@@ -52,6 +52,7 @@ public:
     bool Execute() override;
     int DialogResolutionX() const override { return dpiX_; }
     int DialogResolutionY() const override { return dpiY_; }
+    bool DialogOffersPdf() const override { return device_->HasRealPrinter(); }
     // The range for printing without the dialog: the selection from 101 characters on (and the
     // dialog then offers it), else the whole document.
     void ChooseQuickRange(int selectionLength);

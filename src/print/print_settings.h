@@ -76,6 +76,8 @@ public:
     // The printer's resolution the dialog converts margins with; 0: no printer known.
     virtual int DialogResolutionX() const { return 0; }
     virtual int DialogResolutionY() const { return 0; }
+    // The dialog offers writing a PDF file instead of printing (a real printer exists).
+    virtual bool DialogOffersPdf() const { return false; }
     // The window the dialog belongs to (null: the active window).
     QWidget* DialogOwner = nullptr;
     // The fonts the dialog offers (null: the system's).
@@ -89,6 +91,9 @@ public:
     int Copies = 1;
     bool Collate = false;
     bool PrintToFile = false;
+    // Where a real printer exists: write a PDF file instead (chosen in the dialog for this run
+    // of the program; the settings file has no key for it).
+    bool PrintToPdf = false;
     TPrintRange PrintRange = prAllPages;
     TPageNumbers PageNumbers = pnNone;
     TPrintDialogOptions Options = 0;

@@ -58,6 +58,8 @@ bool TPrintVcl::Execute() {
     dialog.cmbHeader->SelectIndexLoading(PageHeader);
     dialog.cmbFooter->SelectIndexLoading(PageFooter);
     dialog.cbxLandscape->setChecked(Orientation == poLandscape);
+    dialog.cbxPdf->setVisible(DialogOffersPdf());
+    dialog.cbxPdf->setChecked(PrintToPdf && DialogOffersPdf());
     dialog.btnHelp->setVisible(Options & poHelp);
     if (PrintRange == prSelection && selection)
         dialog.rbtSelection->setChecked(true);
@@ -108,6 +110,7 @@ bool TPrintVcl::Execute() {
         PageHeader = info(dialog.cmbHeader->ItemIndex());
         PageFooter = info(dialog.cmbFooter->ItemIndex());
         Orientation = dialog.cbxLandscape->isChecked() ? poLandscape : poPortrait;
+        if (DialogOffersPdf()) PrintToPdf = dialog.cbxPdf->isChecked();
         if (AutoSave) {
             WritePrintSettings();
             SettingsChanged = false;

@@ -203,3 +203,33 @@ TEST_F(PrintServerTest, PagesThreeAndFourReachTheSystemPrinter) {
     EXPECT_TRUE(ProgramRunner::WaitForExit(program));
     qunsetenv("CUPS_SERVER");
 }
+
+TEST_F(PrintServerTest, WithAPrinterTheDialogStillOffersAPdfFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "the print server and its virtual printer need root";
+    ASSERT_FALSE(QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin"}).isEmpty());
+    PrintServer server;
+    ASSERT_TRUE(server.Started());
+    const QString queue = QStringLiteral("QuilloryTest%1").arg(getpid());
+    ASSERT_TRUE(server.Client("lpadmin", {"-p", queue, "-v", "cups-pdf:/", "-m",
+                                          "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd", "-E"}));
+    ASSERT_TRUE(server.Client("lpadmin", {"-d", queue}));
+    qputenv("CUPS_SERVER", server.Socket().toLocal8Bit());
+    qunsetenv("QUILLORY_PRINT_TO_PDF");
+    const QString doc = WriteFile(runner.Home() + "/docs/six.txt", SixPages());
+    WriteFile(runner.SettingsFile(), SettingsWithOptions("") + "[Printing]\r\nPageNumbers=5\r\n");
+    QProcess& program = runner.Start({doc});
+    const QString window = runner.WaitForMainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    runner.Keys(window, {"ctrl+p"});
+    const QString dialog = WaitForDialog(runner, "Print [");
+    ASSERT_FALSE(dialog.isEmpty());
+    runner.Keys(dialog, {"alt+d", "Return"});
+    const QString pdf = runner.Home() + "/docs/six.pdf";
+    ASSERT_EQ(runner.WaitForBox(0, 30000), "The document was printed to \"" + pdf + "\".");
+    runner.AnswerBox({"Return"});
+    EXPECT_EQ(PdfPages(pdf).size(), 6);
+    EXPECT_TRUE(server.JobDocuments().isEmpty()); // nothing went to the printer
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program));
+    qunsetenv("CUPS_SERVER");
+}

@@ -159,6 +159,7 @@ TEST_F(PrintDialogTest, CaptionsAndHints) {
         EXPECT_EQ(d.edtLeft->maxLength(), 6);
         EXPECT_EQ(d.windowTitle(), "Print");
         EXPECT_FALSE(d.btnHelp->isVisible());
+        EXPECT_FALSE(d.cbxPdf->isVisible()); // only beside a real printer
         EXPECT_GE(d.width(), 450);
         for (int i = 0; i < 4; ++i) {
             d.pgcPrint->setCurrentIndex(i);
