@@ -17,6 +17,7 @@
 #include <QFontInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <climits>
 
@@ -369,6 +370,9 @@ void TEnhPrint::TRun::Copy() {
 }
 
 bool TEnhPrint::PrintText(const QString& text) {
+    if (printing_) return false;
+    printing_ = true;
+    const auto done = qScopeGuard([this] { printing_ = false; });
     if (!PrepareDevice()) {
         if (PrintToFile)
             ShowInfo(QStringLiteral("No printer is available to measure the text."), true);

@@ -59,7 +59,10 @@ public:
     // Prints the selection or the whole text without the dialog.
     void PrintNow();
     // Prints a text with the current settings; false when nothing was printed completely.
+    // While a print runs (its progress window lets events through, such as a document handed
+    // over by a second start) another call does nothing and returns false.
     bool PrintText(const QString& text);
+    bool Printing() const { return printing_; }
 
     // Layout values of the last run, in device pixels (for tests and the dialog).
     struct TLayout {
@@ -76,6 +79,7 @@ private:
     TPrintSource* editor_ = nullptr;
     QFont docFont_;
     bool hasPrinter_ = false;
+    bool printing_ = false;
     int dpiX_ = 0;
     int dpiY_ = 0;
     TLayout layout_;

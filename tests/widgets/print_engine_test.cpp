@@ -471,6 +471,17 @@ TEST_F(PrintEngineTest, CancelLeavesNoPrintFileAndKeepsAnOldOne) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+TEST_F(PrintEngineTest, NoSecondPrintWhileOneRuns) {
+    source.text = Lines(100);
+    bool nested = true;
+    print->OnStartPrint = [&] { nested = print->PrintText("nested"); };
+    EXPECT_TRUE(print->PrintText(source.text));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(surface.Jobs.size(), 1u);
+    EXPECT_FALSE(print->Printing());
+    EXPECT_TRUE(print->PrintText("again")); // and the next one runs
+}
+
 TEST_F(PrintEngineTest, MarginsWiderThanThePage) {
     source.text = "x";
     print->SetMarginLeft("6");
