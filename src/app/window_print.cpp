@@ -32,8 +32,14 @@ TWindowPrint::~TWindowPrint() = default;
 
 void TWindowPrint::RegisterHandlers() {
     TMainCommands& c = host_.Commands();
-    c.SetHandler(TCommandId::Print, [this] { commands_->PrintWithDialog(); });
-    c.SetHandler(TCommandId::PrintNow, [this] { commands_->PrintNow(); });
+    c.SetHandler(TCommandId::Print, [this] {
+        commands_->PrintWithDialog();
+        printPending();
+    });
+    c.SetHandler(TCommandId::PrintNow, [this] {
+        commands_->PrintNow();
+        printPending();
+    });
     c.SetHandler(TCommandId::PrinterSetup, [this] { commands_->PrinterSetup(); });
 }
 
@@ -46,12 +52,25 @@ TFilePage* TWindowPrint::page() const {
 }
 
 void TWindowPrint::PrintOpened(TFilePage* page) {
+    if (commands_->Engine().Printing()) {
+        pending_.push_back(page); // a document handed over while a print runs waits its turn
+        return;
+    }
     // The document just opened is the one printed, also when it was opened behind the others.
     opened_ = page;
     commands_->CurrentPageChanged();
     commands_->PrintNow();
     opened_ = nullptr;
     commands_->CurrentPageChanged();
+    printPending();
+}
+
+void TWindowPrint::printPending() {
+    while (!pending_.empty()) {
+        QPointer<TFilePage> next = pending_.front();
+        pending_.pop_front();
+        if (next) PrintOpened(next);
+    }
 }
 
 void TWindowPrint::CurrentPageChanged() {

@@ -5,6 +5,9 @@
 #include "print/print_device.h"
 #include "print/print_host.h"
 
+#include <QPointer>
+
+#include <deque>
 #include <memory>
 
 class TFilePage;
@@ -40,9 +43,12 @@ public:
 private:
     // The document printed: the one just opened while it is printed, else the current one.
     TFilePage* page() const;
+    // Prints the documents opened for printing while another print ran.
+    void printPending();
 
     TWindowHost& host_;
     TFilePage* opened_ = nullptr;
+    std::deque<QPointer<TFilePage>> pending_;
     std::unique_ptr<TPageSource> source_;
     std::unique_ptr<TPrintCommands> commands_;
 };

@@ -15,7 +15,10 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include "framework/progress_window.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,29 @@ TEST_F(WindowPrintTest, TitleFollowsTheDocumentsNewName) {
     });
     w->Commands().Action("Print2")->trigger();
     EXPECT_EQ(caption, "Print [" + renamed + "]");
+}
+
+TEST_F(WindowPrintTest, DocumentHandedOverDuringAPrintIsPrintedAfterIt) {
+    QByteArray big;
+    for (int i = 0; i < 20000; ++i)
+        big += "a line of the long document\n";
+    write(doc, big);
+    const QString second = dir.filePath("second.txt");
+    write(second, "second document\n");
+    auto w = window({doc});
+    QObject guard;
+    bool duringPrint = false;
+    // A second start hands over "/P second.txt" while the first print's progress window runs.
+    QTimer::singleShot(0, &guard, [&] {
+        duringPrint = ProgressOpen();
+        w->ProcessParameter("/P");
+        w->ProcessParameter(second);
+        w->Parameters().PrintAfterOpen = false;
+    });
+    QTest::mouseClick(printButton(*w), Qt::LeftButton);
+    EXPECT_TRUE(duringPrint);
+    EXPECT_EQ(read(dir.filePath("notes.prn")).count("a line of"), 20000);
+    EXPECT_EQ(read(dir.filePath("second.prn")), "second document\n");
 }
 
 } // namespace
