@@ -8,6 +8,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
     xvfb xauth xdotool fonts-dejavu-core
+    poppler-utils cups-daemon cups-client printer-driver-cups-pdf
 )
 
 missing=()

@@ -29,6 +29,7 @@ class TWindowClipbook;
 class TWindowSearch;
 class TFavoritesFeature;
 class TBrowserFeature;
+class TWindowPrint;
 class TMainCommands;
 class TSettingsKeeper;
 class TAuxWindows;
@@ -177,6 +178,7 @@ private:
     std::unique_ptr<TFavoritesFeature> favorites_;
     std::unique_ptr<TBrowserFeature> browser_;
     std::unique_ptr<TWindowClipbook> clipbook_;
+    std::unique_ptr<TWindowPrint> print_;
     THelpViewer* helpViewer_ = nullptr;
     TRuler* ruler_ = nullptr;
     TAuxWindows* aux_ = nullptr;
