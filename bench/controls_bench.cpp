@@ -76,7 +76,8 @@ struct TDataFile {
 const TDataFile kFiles[] = {{"2MB.txt", 2 << 20, false},
                             {"20MB.txt", 20 << 20, false},
                             {"100MB.txt", 100 << 20, false},
-                            {"5MB_line.txt", 5 << 20, true}};
+                            {"5MB_line.txt", 5 << 20, true},
+                            {"50MB_line.txt", 50 << 20, true}};
 
 void Generate(const QString& dir) {
     QDir().mkpath(dir);
