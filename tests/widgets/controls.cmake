@@ -5,3 +5,6 @@ quillory_add_test(widgets_text_loading LABEL widgets
 quillory_add_test(widgets_rich_edit LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/rich_edit_test.cpp
     LIBS quillory_controls Qt6::PrintSupport)
+quillory_add_test(widgets_long_line LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/long_line_test.cpp
+    LIBS quillory_controls)
