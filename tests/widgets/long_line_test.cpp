@@ -101,6 +101,69 @@ TEST_F(LongLineTest, CharactersAreMeasuredWhereTheyAreDrawn) {
     }
 }
 
+// After typing or deleting in a long line, where its characters stand is what a fresh layout of
+// the new text says: the part before the edit is kept, the rest measured again.
+TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
+    const QString texts[] = {
+        Words(20000),
+        Words(3000) + QStringLiteral("\tcol\t\ttabs ") + Words(3000) + QStringLiteral("\tend"),
+        Words(2000) + QStringLiteral("e\u0301a\u0308 € 漢字 ") + Words(2000) +
+            QStringLiteral("e\u0301 ") + Words(500),
+    };
+    Show();
+    edit->setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    TPliRichEdit fresh;
+    fresh.resize(edit->size());
+    fresh.SetLoading(false);
+    fresh.setFont(edit->font());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    edit->setFocus();
+    for (const QString& start : texts) {
+        Load(start);
+        QString text = start;
+        struct Edit {
+            int at; // from the end when negative
+            const char* typed;
+            int deleted;
+        };
+        const Edit edits[] = {{-1, "x", 0}, {4000, "W", 0},   {4001, "", 1}, {2, "AV ", 0},
+                              {-10, "", 3}, {5000, "ü\t", 0}, {6100, "", 40}};
+        for (const Edit& e : edits) {
+            const int at = e.at < 0 ? int(text.size()) + e.at : std::min(e.at, int(text.size()));
+            SCOPED_TRACE("edit at " + std::to_string(at) + " of " + std::to_string(text.size()));
+            edit->SetSel(at, 0);
+            for (int i = 0; i < e.deleted; ++i)
+                QTest::keyClick(edit.get(), Qt::Key_Delete);
+            text.remove(at, e.deleted);
+            const QString typed = QString::fromUtf8(e.typed);
+            for (QChar c : typed) {
+                if (c == QLatin1Char('\t'))
+                    QTest::keyClick(edit.get(), Qt::Key_Tab);
+                else
+                    QTest::sendKeyEvent(QTest::KeyAction::Click, edit.get(), Qt::Key_unknown,
+                                        QString(c), Qt::NoModifier);
+            }
+            text.insert(at, typed);
+            ASSERT_EQ(edit->Text(), text);
+            fresh.SetLoading(true);
+            fresh.SetText(text);
+            fresh.SetLoading(false);
+            // Unscrolled, so that both round their positions alike.
+            edit->SendScintilla(SB::SCI_SETXOFFSET, 0L);
+            for (int i = 0; i <= text.size(); i += (i < at - 50 || i > at + 50 ? 23 : 1)) {
+                if (i > 0 && text[i - 1].isHighSurrogate()) continue;
+                const long pos = long(fresh.PositionOfOffset(i));
+                ASSERT_NEAR(XOf(i),
+                            double(fresh.SendScintilla(SB::SCI_POINTXFROMPOSITION, 0, pos) -
+                                   fresh.SendScintilla(SB::SCI_POINTXFROMPOSITION, 0, 0L)),
+                            0.5)
+                    << "at " << i;
+            }
+        }
+    }
+}
+
 // Typing, deleting, moving and searching on a line of 3 MB keep the text exact.
 TEST_F(LongLineTest, EditingAMegabyteLineKeepsItsText) {
     QString text = Words(3 << 20);
