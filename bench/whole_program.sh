@@ -4,9 +4,9 @@
 # 500 ms), the process's peak memory (VmHWM), and for the single-line files the time of keys
 # pressed in the window (until idle again, and the CPU time they used), each beside its target.
 #
-#   QUILLORY_BENCH_FILES="2MB 100MB"   the multi-line files to open (the tab-stop row only with
-#                                      QUILLORY_BENCH_TABS=1 then)
-#   QUILLORY_BENCH_LINES="5MB_line"    the single-line files
+#   QUILLORY_BENCH_FILES="2MB 100MB"   the multi-line files to open (empty: none; the tab-stop
+#                                      row only with QUILLORY_BENCH_TABS=1 then)
+#   QUILLORY_BENCH_LINES="5MB_line"    the single-line files (empty: none)
 #
 #   bench/whole_program.sh [build-dir] [data-dir]
 #
@@ -126,14 +126,14 @@ load_row() {
 echo "== Opening files: until the window is idle, peak memory (ratio: time / target)"
 printf '%-24s %9s %9s %9s %8s %9s %8s\n' file size_MiB idle_ms peak_MiB peak/file target_ms ratio
 PLAIN_100MB_KIB=
-for name in ${QUILLORY_BENCH_FILES:-2MB 20MB 100MB}; do
+for name in ${QUILLORY_BENCH_FILES-2MB 20MB 100MB}; do
     start_program "$name" "$DATA/$name.txt" ""
     stop_program
     [[ "$name" == 100MB ]] && PLAIN_100MB_KIB=$PEAK_KIB
     target=600
     load_row "$name" "$DATA/$name.txt" "$target" ""
 done
-if [[ -z "${QUILLORY_BENCH_FILES:-}" || -n "${QUILLORY_BENCH_TABS:-}" ]]; then
+if [[ -z "${QUILLORY_BENCH_FILES+set}" || -n "${QUILLORY_BENCH_TABS:-}" ]]; then
     start_program tabs "$DATA/100MB.txt" $'TabSettings=0.5;1.25\r\n'
     stop_program
     anchor=
@@ -143,7 +143,7 @@ if [[ -z "${QUILLORY_BENCH_FILES:-}" || -n "${QUILLORY_BENCH_TABS:-}" ]]; then
 fi
 
 echo "== Single-line files: opening, then actions on the line (ms per key: until idle, CPU)"
-for name in ${QUILLORY_BENCH_LINES:-5MB_line 50MB_line}; do
+for name in ${QUILLORY_BENCH_LINES-5MB_line 50MB_line}; do
     file="$DATA/$name.txt"
     start_program "$name" "$file" ""
     if [[ "$name" == 5MB_line ]]; then open_target=500; key_target=20; move_target=10
