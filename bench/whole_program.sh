@@ -161,3 +161,37 @@ for name in ${QUILLORY_BENCH_LINES-5MB_line 50MB_line}; do
     stop_program
     echo "  peak memory $((PEAK_KIB / 1024)) MiB"
 done
+
+# Bad input (QUILLORY_BENCH_BAD=1; QUILLORY_BENCH_HUGE=1 adds a 1 GB single line): each file is
+# opened, then End, three keys and Home are pressed; the program must stay alive.
+if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
+    BAD="$DATA/bad"
+    mkdir -p "$BAD"
+    # Generated once; yes ends on a broken pipe, so without pipefail.
+    cd "$BAD"
+    [[ -f 10M_empty_lines.txt ]] || (set +o pipefail; yes '' | head -n 10000000 >10M_empty_lines.txt)
+    [[ -f 5MB_tabs.txt ]] || head -c 5242880 /dev/zero | tr '\0' '\t' >5MB_tabs.txt
+    [[ -f 5MB_combining.txt ]] ||
+        (set +o pipefail; yes $'e\xcc\x81' | tr -d '\n' | head -c 5242880 >5MB_combining.txt)
+    [[ -f 5MB_rtl.txt ]] ||
+        (set +o pipefail; yes $'\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d ' | tr -d '\n' | head -c 5242880 >5MB_rtl.txt)
+    files="10M_empty_lines 5MB_tabs 5MB_combining 5MB_rtl"
+    if [[ -n "${QUILLORY_BENCH_HUGE:-}" ]]; then
+        [[ -f 1GB_line.txt ]] || (set +o pipefail; yes 'word ' | tr -d '\n' | head -c 1073741824 >1GB_line.txt)
+        files="$files 1GB_line"
+    fi
+    cd - >/dev/null
+    echo "== Bad input: opening, then keys (ms per key: until idle, CPU)"
+    for name in $files; do
+        options=
+        [[ "$name" == 5MB_tabs ]] && options=$'TabSettings=0.5;1.25\r\n'
+        start_program "$name" "$BAD/$name.txt" "$options"
+        PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
+        load_row "$name" "$BAD/$name.txt" 3000 ""
+        act "End" 1 100 End
+        act "keystroke (x3)" 3 100 a b c
+        act "Home" 1 100 Home
+        kill -0 "$PID" 2>/dev/null && echo "  alive" || echo "  NOT RUNNING (crashed)"
+        stop_program
+    done
+fi
