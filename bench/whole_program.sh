@@ -56,8 +56,9 @@ start_program() {
     start=$(now_ms)
     env -u SESSION_MANAGER -u QUILLORY_TEST DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb \
         HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
-        "$BIN" -NS "/INI=$home/quillory.INI" "$file" >/dev/null 2>&1 &
+        "$BIN" -NS "/INI=$home/quillory.INI" "$file" >/dev/null 2>"$home/stderr.log" &
     PID=$!
+    STDERR_LOG="$home/stderr.log"
     WINDOW=
     local base
     base=$(basename "$file" .txt)
@@ -110,6 +111,10 @@ act() {
 
 stop_program() {
     PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
+    if ! kill -0 "$PID" 2>/dev/null; then
+        echo "  the program ended by itself; its last messages:" >&2
+        tail -5 "$STDERR_LOG" >&2
+    fi
     kill "$PID" 2>/dev/null || true
     wait "$PID" 2>/dev/null || true
 }

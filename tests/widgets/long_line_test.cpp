@@ -164,6 +164,26 @@ TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
     }
 }
 
+// Every tab of a line of two million tabs takes room, also where the line is wider than a float
+// holds whole pixels, with and without stops of the user's.
+TEST_F(LongLineTest, TabsFarIntoALongLineStillAdvance) {
+    const QString text = QString(2000000, QLatin1Char('\t')) + QStringLiteral("end");
+    Show();
+    for (const char* settings : {"", "0.5;1.25"}) {
+        SCOPED_TRACE(settings);
+        edit->SetTabSettings(QString::fromLatin1(settings));
+        Load(text);
+        edit->SendScintilla(SB::SCI_SETXOFFSET, 0L);
+        double last = XOf(1000000);
+        for (int i = 1000000 + 99991; i <= int(text.size()); i += 99991) {
+            const double x = XOf(i);
+            ASSERT_GT(x, last + 99991 * 10.0) << "at " << i;
+            last = x;
+        }
+        EXPECT_GT(XOf(int(text.size())), XOf(int(text.size()) - 4));
+    }
+}
+
 // Typing, deleting, moving and searching on a line of 3 MB keep the text exact.
 TEST_F(LongLineTest, EditingAMegabyteLineKeepsItsText) {
     QString text = Words(3 << 20);
