@@ -38,12 +38,14 @@ TFilePage::TFilePage(TPageContext* context, QWidget* parent)
 
 QString TFilePage::DisplayName() const {
     if (!FileName.isEmpty()) return FileName;
+    if (Tag == 1) return kNewTemplateName;
     if (UntitledNumber != 0) return QStringLiteral("Untitled.%1").arg(UntitledNumber);
     return QStringLiteral("[No Name]");
 }
 
 QString TFilePage::ShortName(int& untitledCounter) {
     if (!FileName.isEmpty()) return QFileInfo(FileName).fileName();
+    if (Tag == 1) return kNewTemplateName;
     if (UntitledNumber == 0) UntitledNumber = ++untitledCounter;
     return QStringLiteral("Untitled.%1").arg(UntitledNumber);
 }

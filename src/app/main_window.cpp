@@ -14,6 +14,8 @@
 #include "app/preferences.h"
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
+#include "app/window_clipbook.h"
+#include "app/window_print.h"
 #include "app/window_search.h"
 #include "browser/link_text.h"
 #include "dialogs/prompt_dialogs.h"
@@ -123,7 +125,15 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                       [&ini](const QString& s, const QString& k, const QString& v) {
                                           ini.WriteString(s, k, v);
                                       }});
-    files_ = std::make_unique<TFileOperations>(*this, TFileOperations::Hooks{});
+    print_ = std::make_unique<TWindowPrint>(*this, ini);
+    print_->RegisterHandlers();
+    TFileOperations::Hooks fileHooks;
+    fileHooks.printPage = [this](TFilePage* page) { print_->PrintOpened(page); };
+    fileHooks.chooseTemplateName = [this](TFilePage* p) { return clipbook_->ChooseSaveName(p); };
+    fileHooks.templateSaved = [this](TFilePage* p, const QString& old) {
+        clipbook_->TemplateSaved(p, old);
+    };
+    files_ = std::make_unique<TFileOperations>(*this, std::move(fileHooks));
     pages_ = new TPageTabs(tabPages_, pageStack_, &pageContext_,
                            TPageTabs::Hooks{
                                [this](TFilePage* p) { return SavePage(p); },
@@ -134,6 +144,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            },
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
+    clipbook_ = std::make_unique<TWindowClipbook>(*this);
 
     setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
     setStatusTip(Banner());
@@ -148,6 +159,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     connect(trayIcon_, &TSysTrayObj::Clicked, this, &TQRM_FrmNotepad::restoreFromTray);
     settingsFileExisted_ = keeper_->LoadSettings();
     aux_->ApplySettings();
+    print_->LoadSettings();
     SetMinimizeToTray(settings_.MinimizeToTray);
     SetScaleDialogs(settings_.ScaleDialogs);
 
@@ -288,6 +300,7 @@ void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
     browser_->WatchPage(page);
+    if (clipbook_) clipbook_->PageCreated(page);
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
     connect(page, &TPliRichEdit::OnCursorMove, this, [this](TPliRichEdit* p) {
@@ -326,6 +339,7 @@ void TQRM_FrmNotepad::UpdateCaretPosition() {
 
 void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {
     if (activated_) {
+        print_->CurrentPageChanged();
         // A search over documents keeps the focus in its dialog.
         if (page->isVisible() && !(search_ && search_->SearchRunning()) &&
             !aux_->Selector().KeepsFocus())
@@ -480,6 +494,7 @@ void TQRM_FrmNotepad::FirstActivate() {
             showMinimized();
     }
     if (TFilePage* page = CurrentPage()) page->setFocus();
+    if (settings_.ShowClipbook) clipbook_->Open(false);
     UpdateButtons();
     aux_->MainWindowShown(settingsFileExisted_);
     if (settings_.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
@@ -511,6 +526,7 @@ void TQRM_FrmNotepad::MinimizeBlocked() {
     // the window minimizes as any other.
     if (trayIcon_ && trayIcon_->Active() && trayIcon_->Supported()) {
         aux_->Selector().HideForTray();
+        clipbook_->HideWithMain();
         trayIcon_->SetVisible(true);
         hide();
     } else {
@@ -522,7 +538,10 @@ void TQRM_FrmNotepad::restoreFromTray() {
     if (isHidden() || isMinimized()) {
         const bool fromTray = isHidden();
         showNormal();
-        if (fromTray) aux_->Selector().ShowAfterTray();
+        if (fromTray) {
+            aux_->Selector().ShowAfterTray();
+            clipbook_->ShowWithMain();
+        }
         if (CurrentPage()) CurrentPage()->setFocus();
     }
     if (trayIcon_) trayIcon_->SetVisible(false);
@@ -564,6 +583,7 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         SetPlacementWritable(keeper_->SettingsWritable());
         if (settings_.AutoSavePos) SavePlacement();
         aux_->StoreSettings(settings_.AutoSavePos);
+        clipbook_->BeforeExit(settings_.AutoSavePos);
         keeper_->SaveAtExit();
         tabPages_->SetDestroyObjects(false);
         try {
@@ -668,6 +688,7 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     }
     const QClipboard* clipboard = QApplication::clipboard();
     s.clipboardHasText = clipboard && !clipboard->text().isEmpty();
+    s.clipbookOpen = clipbook_ && clipbook_->IsOpen();
     return s;
 }
 

@@ -29,6 +29,9 @@ struct TFindNextOptions {
     bool WholeWord = false;
 };
 
+// The drag data format of a Clipbook item; a document takes it by pasting the item.
+inline constexpr char kClipItemMimeType[] = "application/x-quillory-clipbook-item";
+
 class TPliRichEdit : public QWidget {
     Q_OBJECT
 public:
@@ -180,6 +183,9 @@ public:
     // Byte position in the editor's buffer of an offset, and back (for the adapter's tests).
     qsizetype PositionOfOffset(qsizetype offset) const;
     qsizetype OffsetOfPosition(qsizetype position) const;
+    // The offset of the character position nearest to a point of the viewport, or -1 when the
+    // point is outside it.
+    int CharFromPoint(const QPoint& point) const;
 
     // The area the text is painted in (for repaints and its width).
     QWidget* viewport() const;
@@ -197,6 +203,8 @@ Q_SIGNALS:
     void OverwriteModeChanged(TPliRichEdit* sender);
     // A double-click, after the editor selected the word under it; with the keys held then.
     void OnDoubleClick(TPliRichEdit* sender, Qt::KeyboardModifiers modifiers);
+    // A Clipbook item was dropped: the caret is at the drop point; the item is to be pasted.
+    void ClipItemDropped(TPliRichEdit* sender);
 
 protected:
     virtual void DoEdited();
@@ -225,6 +233,10 @@ private:
     void ViewInputMethod(QInputMethodEvent* event);
     void ViewChanged(QEvent* event);
     void ViewContextMenu(QContextMenuEvent* event);
+    // A Clipbook item dragged over the text or dropped on it (true: handled here).
+    bool ViewDragEnter(QDragEnterEvent* event);
+    bool ViewDragMove(QDragMoveEvent* event);
+    bool ViewDrop(QDropEvent* event);
     bool CanInsertMime(const QMimeData* source) const;
     QByteArray FromMime(const QMimeData* source, bool& rectangular) const;
     QMimeData* ToMime(const QByteArray& text, bool rectangular) const;
@@ -236,9 +248,6 @@ private:
     void FinishFill(bool markModified);
     void ApplyStyles();
     void UpdateDefaultTabWidth();
-    int StopsForLine(const char* text, qsizetype length) const;
-    bool ApplyStopsToLine(qsizetype line, const char* text, qsizetype length) const;
-    bool ApplyStopsToLines(qsizetype first, qsizetype last) const;
     void InvalidateLayouts() const;
     void ApplyStopsToDocument();
 
@@ -265,7 +274,6 @@ private:
     TTabList tabList_;
     std::vector<int> tabPixels_;
     double tabEm_ = 0;          // the font's line height in pixels when the stops were set
-    double tabGap_ = 0;         // the widest distance between two stops
     mutable QTimer completion_; // completes a change after the event that made it
     QPointer<QMenu> popupMenu_;
 
@@ -289,9 +297,7 @@ private:
     mutable bool editPending_ = false;
     mutable qsizetype editPos_ = 0;
     mutable qsizetype editLength_ = 0;
-    mutable bool linesHaveStops_ = false; // some line of this document has stops of ours
-    mutable bool layoutsStale_ = false;   // Scintilla's cached layouts predate some stops
-    bool notifyPending_ = false;          // a change happened outside the change lock
+    bool notifyPending_ = false; // a change happened outside the change lock
     bool completing_ = false;
     bool filling_ = false;     // a bulk fill with notifications off
     bool inUndo_ = false;      // our Undo is running
