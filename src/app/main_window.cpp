@@ -12,6 +12,7 @@
 #include "app/preferences.h"
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
+#include "app/window_recovery.h"
 #include "app/window_search.h"
 #include "dialogs/prompt_dialogs.h"
 #include "dialogs/ruler.h"
@@ -119,6 +120,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            },
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
+    recovery_ = std::make_unique<TWindowRecovery>(*this, [this] {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            documents_->CheckExternalChanges();
+    });
 
     setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
     setStatusTip(Banner());
@@ -266,6 +271,7 @@ void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
+    if (recovery_) recovery_->Watch(page);
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
     connect(page, &TPliRichEdit::OnCursorMove, this, [this](TPliRichEdit* p) {
@@ -439,6 +445,8 @@ void TQRM_FrmNotepad::FirstActivate() {
     // while it was loading is asked about now.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         documents_->CheckExternalChanges();
+    // Unsaved changes an ended run left are offered once the window is up.
+    QTimer::singleShot(0, this, [this] { recovery_->Start(); });
 }
 
 void TQRM_FrmNotepad::AppActivated() {
@@ -489,6 +497,7 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         if (settings_.AutoSavePos) SavePlacement();
         aux_->StoreSettings(settings_.AutoSavePos);
         keeper_->SaveAtExit();
+        recovery_->Finish();
         tabPages_->SetDestroyObjects(false);
         try {
             DeleteTempFiles(pageContext_.TempFiles);

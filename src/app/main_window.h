@@ -25,6 +25,7 @@ class TDocumentCommands;
 class TFileOperations;
 class THelpViewer;
 class TSysTrayObj;
+class TWindowRecovery;
 class TWindowSearch;
 class TMainCommands;
 class TSettingsKeeper;
@@ -118,6 +119,7 @@ public:
     TSettingsKeeper& Keeper() const { return *keeper_; }
     TDocumentCommands& Documents() const { return *documents_; }
     TWindowSearch& Search() const { return *search_; }
+    TWindowRecovery& Recovery() const { return *recovery_; }
     // The settings' page and text colours on this platform.
     QColor PaperColor() const;
     QColor InkColor() const;
@@ -171,6 +173,7 @@ private:
     std::unique_ptr<TSettingsKeeper> keeper_;
     std::unique_ptr<TDocumentCommands> documents_;
     std::unique_ptr<TWindowSearch> search_;
+    std::unique_ptr<TWindowRecovery> recovery_;
     THelpViewer* helpViewer_ = nullptr;
     TRuler* ruler_ = nullptr;
     TAuxWindows* aux_ = nullptr;
