@@ -130,14 +130,16 @@ QString TSnapshotStore::setAside(const QString& path) const {
 TSnapshotStore::TOrphans TSnapshotStore::ClaimOrphans() {
     TOrphans result;
     if (lockFd_ < 0) return result;
-    // The snapshot files by run, in the order of the runs' start.
-    std::map<std::pair<quint64, qint64>, QStringList> byRun;
-    for (const QString& name : QDir(folder_).entryList(QDir::Files, QDir::Name)) {
+    // The snapshot files by run, in the order of the runs' start, each run's in the order its
+    // documents were opened.
+    std::map<std::pair<quint64, qint64>, std::map<qint64, QString>> byRun;
+    for (const QString& name : QDir(folder_).entryList(QDir::Files)) {
         const QRegularExpressionMatch m = snapshotName().match(name);
         if (!m.hasMatch()) continue;
-        byRun[{m.captured(2).toULongLong(), m.captured(1).toLongLong()}] << name;
+        byRun[{m.captured(2).toULongLong(), m.captured(1).toLongLong()}]
+             [m.captured(3).toLongLong()] = name;
     }
-    for (const auto& [run, names] : byRun) {
+    for (const auto& [run, documents] : byRun) {
         const QString key = ownerKey(run.second, run.first);
         if (key == ownKey_) continue;
         const bool claimed = std::any_of(claims_.begin(), claims_.end(),
@@ -153,7 +155,7 @@ TSnapshotStore::TOrphans TSnapshotStore::ClaimOrphans() {
             claims_.push_back({key, fd});
         }
         // Listed again under the lock: a copy that recovered them before may have removed some.
-        for (const QString& name : names) {
+        for (const auto& [number, name] : documents) {
             const QString path = folder_ + QLatin1Char('/') + name;
             bool readable = false;
             const QByteArray bytes = readAll(path, &readable);
