@@ -127,7 +127,9 @@ void TDocumentCommands::Rename() {
         if (!QFile::rename(page->FileName, newName)) return;
     }
     host_.RemoveFromHistory(page->FileName);
+    const QString previous = page->FileName;
     page->FileName = newName;
+    if (OnRenamed && !previous.isEmpty()) OnRenamed(previous, newName);
     page->UntitledNumber = 0;
     host_.Pages().Tabs()->SetTabCaption(host_.Pages().Tabs()->currentIndex(),
                                         page->ShortName(host_.Pages().UntitledCounter));

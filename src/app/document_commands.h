@@ -4,11 +4,16 @@
 
 #include <QString>
 
+#include <functional>
+
 class TWindowHost;
 
 class TDocumentCommands {
 public:
     explicit TDocumentCommands(TWindowHost& host);
+
+    // A document's file got a new name (the favourite list follows it).
+    std::function<void(const QString& oldName, const QString& newName)> OnRenamed;
 
     bool Reload();
     void SaveAll();

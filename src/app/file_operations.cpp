@@ -206,6 +206,7 @@ bool TFileOperations::SavePage(TFilePage* page) {
         return SavePageAs(page, true);
     const bool saved = page->SavePageText(QString(), true);
     refreshAfterSave(page);
+    if (saved && page->Tag == 1 && hooks_.templateSaved) hooks_.templateSaved(page, QString());
     return saved;
 }
 
@@ -257,6 +258,7 @@ bool TFileOperations::SavePageAs(TFilePage* page, bool whole) {
     }
     host_.SetLastDirectory(ExtractDir(name));
     const bool previousAscii = page->AsciiText;
+    const QString oldName = page->FileName;
     if (asciiIndex > 0) page->AsciiText = asciiChoice;
     const bool saved = page->SavePageText(name, whole);
     if (!saved) page->AsciiText = previousAscii;
@@ -267,6 +269,7 @@ bool TFileOperations::SavePageAs(TFilePage* page, bool whole) {
                                                 page->ShortName(host_.Pages().UntitledCounter));
         host_.UpdateCaption();
         refreshAfterSave(page);
+        if (saved && page->Tag == 1 && hooks_.templateSaved) hooks_.templateSaved(page, oldName);
     }
     return saved;
 }

@@ -20,6 +20,8 @@ public:
         // Clipbook template pages ask for their name with the template chooser: the name, or
         // empty when cancelled. Unset: the ordinary save dialog is used.
         std::function<QString(TFilePage*)> chooseTemplateName;
+        // A Clipbook template page was saved (oldName: its file before a "Save As", else empty).
+        std::function<void(TFilePage*, const QString& oldName)> templateSaved;
     };
 
     TFileOperations(TWindowHost& host, Hooks hooks);

@@ -38,12 +38,14 @@ TFilePage::TFilePage(TPageContext* context, QWidget* parent)
 
 QString TFilePage::DisplayName() const {
     if (!FileName.isEmpty()) return FileName;
+    if (Tag == 1) return kNewTemplateName;
     if (UntitledNumber != 0) return QStringLiteral("Untitled.%1").arg(UntitledNumber);
     return QStringLiteral("[No Name]");
 }
 
 QString TFilePage::ShortName(int& untitledCounter) {
     if (!FileName.isEmpty()) return QFileInfo(FileName).fileName();
+    if (Tag == 1) return kNewTemplateName;
     if (UntitledNumber == 0) UntitledNumber = ++untitledCounter;
     return QStringLiteral("Untitled.%1").arg(UntitledNumber);
 }
@@ -241,9 +243,12 @@ void TFilePage::InsertText(const QString& text) {
 }
 
 QString TFilePage::TempCopyName(const QString& defaultExtension) {
-    if (!Modified()) return DisplayName();
-    QString dir = ExtractDir(DisplayName());
+    // A saved document is shown from its own file; an untitled one always needs a copy.
+    if (!Modified() && !FileName.isEmpty()) return FileName;
+    QString dir = ExtractDir(FileName);
     if (dir.isEmpty()) dir = QDir::currentPath();
+    // Beside the document, so its relative links work; else where the user may write.
+    if (DriveNotWritable(dir)) dir = QDir::tempPath();
     QString ext = FileName.isEmpty() ? defaultExtension : ExtNoDot(FileName);
     if (ext.isEmpty())
         ext =
@@ -251,7 +256,14 @@ QString TFilePage::TempCopyName(const QString& defaultExtension) {
     QString name;
     int counter = 0;
     UniqueFileName(dir, QStringLiteral("qrm~%d.") + ext, 4, name, counter);
-    const TEncodedTextFile encoded = EncodeTextFile(Text(), TTextFileFormat());
+    // The bytes a save would write (encoding, OEM mode, line ends); UTF-8 when the encoding
+    // cannot hold the text.
+    TTextFileFormat format = SaveFormat();
+    TEncodedTextFile encoded = EncodeTextFile(Text(), format);
+    if (!encoded.Ok()) {
+        format.encoding = TTextEncoding::Utf8;
+        encoded = EncodeTextFile(Text(), format);
+    }
     QString error;
     if (!WriteFileSafely(name, encoded.bytes, &error)) {
         ShowError(QStringLiteral("Error: ") + error);

@@ -19,6 +19,9 @@ struct TPageContext {
     QStringList TempFiles; // temporary copies written for the browser, deleted at exit
 };
 
+// The name of a new Clipbook template page ("Clip%d.clb" with the number 1).
+inline const QString kNewTemplateName = QStringLiteral("Clip1.clb");
+
 class TFilePage : public TPliRichEdit {
     Q_OBJECT
 public:
@@ -37,7 +40,8 @@ public:
     bool UseDefaultFont = true;
     // The encoding the document's file is read and written in (new documents: UTF-8).
     TTextEncoding Encoding = TTextEncoding::Utf8;
-    // 1 when the page holds a Clipbook template file.
+    // 1 when the page holds a Clipbook template file (without a file yet, it is named
+    // kNewTemplateName).
     int Tag = 0;
 
     QString DisplayName() const;

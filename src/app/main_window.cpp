@@ -2,8 +2,10 @@
 #include "app/main_window.h"
 
 #include "app/aux_windows.h"
+#include "app/browser_feature.h"
 #include "app/command_rules.h"
 #include "app/document_commands.h"
+#include "app/favorites_feature.h"
 #include "app/file_operations.h"
 #include "app/file_page.h"
 #include "app/help_viewer.h"
@@ -12,8 +14,10 @@
 #include "app/preferences.h"
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
+#include "app/window_clipbook.h"
 #include "app/window_recovery.h"
 #include "app/window_search.h"
+#include "browser/link_text.h"
 #include "dialogs/prompt_dialogs.h"
 #include "dialogs/ruler.h"
 #include "framework/message_boxes.h"
@@ -68,7 +72,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     : TProForm<QMainWindow>(parent),
       parameters_(TParameterProcessor::Hooks{
           [this](const QString& name, bool ro, bool np) { OpenDocument(name, ro, np); },
-          [this] { return settings_.FileBoxExt; }, [this] { bringForward(); }}) {
+          [this] { return settings_.FileBoxExt; }, [this] { bringForward(); },
+          [this](const QString& name) {
+              if (favorites_) favorites_->ListNamed(name);
+          }}) {
     setObjectName(QStringLiteral("TQRM_FrmNotepad"));
     setWindowTitle(QStringLiteral("Loading..."));
     if (OperatingSystemMajorVersion() < 4) {
@@ -92,6 +99,14 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     commands_->OnMenuOpening = [this](QMenu* menu) { menuOpening(menu); };
     registerHandlers();
     aux_ = new TAuxWindows(*this, ruler_, options.splash); // owned by the window
+    favorites_ = std::make_unique<TFavoritesFeature>(*this);
+    favorites_->RegisterHandlers();
+    browser_ = std::make_unique<TBrowserFeature>(
+        *this, [this] { return QFileInfo(settingsFileName_).absolutePath(); });
+    browser_->RegisterHandlers();
+    documents_->OnRenamed = [this](const QString& oldName, const QString& newName) {
+        favorites_->Commands().DocumentRenamed(oldName, newName);
+    };
     const bool htmlHelp = QFileInfo::exists(ProgramDir() + QStringLiteral("/html.hlp"));
     commands_->Action(QStringLiteral("HTMLHelp1"))->setVisible(htmlHelp);
     commands_->Action(QStringLiteral("HTMLHelpSeparator"))->setVisible(htmlHelp);
@@ -109,7 +124,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                       [&ini](const QString& s, const QString& k, const QString& v) {
                                           ini.WriteString(s, k, v);
                                       }});
-    files_ = std::make_unique<TFileOperations>(*this, TFileOperations::Hooks{});
+    files_ = std::make_unique<TFileOperations>(
+        *this, TFileOperations::Hooks{
+                   nullptr, [this](TFilePage* p) { return clipbook_->ChooseSaveName(p); },
+                   [this](TFilePage* p, const QString& old) { clipbook_->TemplateSaved(p, old); }});
     pages_ = new TPageTabs(tabPages_, pageStack_, &pageContext_,
                            TPageTabs::Hooks{
                                [this](TFilePage* p) { return SavePage(p); },
@@ -120,6 +138,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            },
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
+    clipbook_ = std::make_unique<TWindowClipbook>(*this);
     recovery_ = std::make_unique<TWindowRecovery>(*this, [this] {
         if (QGuiApplication::applicationState() == Qt::ApplicationActive)
             documents_->CheckExternalChanges();
@@ -139,6 +158,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         if (isHidden()) {
             showNormal();
             aux_->Selector().ShowAfterTray();
+            clipbook_->ShowWithMain();
             if (CurrentPage()) CurrentPage()->setFocus();
         }
         raise();
@@ -153,6 +173,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         ProcessParameter(word);
     if (!parameters_.PendingParameter.isEmpty()) ProcessParameter(QString());
     parameters_.PrintAfterOpen = false;
+    favorites_->Start(QFileInfo(settingsFileName_).absolutePath());
 
     if (pages_->Count() > 0) SelectPage(0);
     if (CurrentPage() && CurrentPage()->Modified()) UpdateTabCaption(0);
@@ -271,6 +292,8 @@ void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
+    browser_->WatchPage(page);
+    if (clipbook_) clipbook_->PageCreated(page);
     if (recovery_) recovery_->Watch(page);
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
@@ -438,6 +461,7 @@ void TQRM_FrmNotepad::FirstActivate() {
             showMinimized();
     }
     if (TFilePage* page = CurrentPage()) page->setFocus();
+    if (settings_.ShowClipbook) clipbook_->Open(false);
     UpdateButtons();
     aux_->MainWindowShown(settingsFileExisted_);
     if (settings_.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
@@ -458,6 +482,7 @@ void TQRM_FrmNotepad::MinimizeBlocked() {
     // Minimizing to the tray: the window goes, the tray icon brings it back.
     if (trayIcon_ && trayIcon_->Active()) {
         aux_->Selector().HideForTray();
+        clipbook_->HideWithMain();
         hide();
     }
 }
@@ -496,6 +521,7 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         SetPlacementWritable(keeper_->SettingsWritable());
         if (settings_.AutoSavePos) SavePlacement();
         aux_->StoreSettings(settings_.AutoSavePos);
+        clipbook_->BeforeExit(settings_.AutoSavePos);
         keeper_->SaveAtExit();
         recovery_->Finish();
         tabPages_->SetDestroyObjects(false);
@@ -580,6 +606,11 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     s.notAllSelected = s.selLength != page->TextLength();
     s.lines = page->IsEmpty() ? 0 : page->LineCount();
     s.asciiText = page->AsciiText;
+    s.viewableInBrowser = IsHtmlTypeName(page->DisplayName());
+    if (favorites_) {
+        s.favoritesLoaded = favorites_->Commands().ListLoaded();
+        s.inFavorites = favorites_->Commands().InFavorites(page->FileName);
+    }
     if (search_) {
         s.lastSearchWasReplace = search_->Run().SearchMode() == smReplace;
         s.findTextEmpty = search_->dlgFind.FindText().isEmpty();
@@ -587,6 +618,7 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     }
     const QClipboard* clipboard = QApplication::clipboard();
     s.clipboardHasText = clipboard && !clipboard->text().isEmpty();
+    s.clipbookOpen = clipbook_ && clipbook_->IsOpen();
     return s;
 }
 

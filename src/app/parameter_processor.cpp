@@ -66,6 +66,7 @@ void TParameterProcessor::applySwitch(const QString& word) {
             const QString base = QFileInfo(word.mid(3)).fileName();
             const int dot = int(base.lastIndexOf(QLatin1Char('.')));
             FavoriteName = dot >= 0 ? base.left(dot) : base;
+            if (hooks_.favoriteList && !FavoriteName.isEmpty()) hooks_.favoriteList(FavoriteName);
         }
     } else if (letter == QLatin1Char('P')) {
         if (word.size() == 2) PrintAfterOpen = true;

@@ -18,6 +18,7 @@ public:
         std::function<void(const QString&, bool, bool)> openDocument;
         std::function<QString()> defaultExtension; // "txt" unless the settings say otherwise
         std::function<void()> bringForward;        // step 1, once the window has been activated
+        std::function<void(const QString&)> favoriteList; // a "/F=" word named this list
     };
 
     explicit TParameterProcessor(Hooks hooks) : hooks_(std::move(hooks)) {}

@@ -3,6 +3,8 @@
 
 #include "app/main_window.h"
 #include "dialogs/splash.h"
+#include "app/save_leftovers.h"
+#include "app/settings_keeper.h"
 #include "framework/message_boxes.h"
 #include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
@@ -140,6 +142,8 @@ int RunQuillory(int argc, char** argv) {
     }
     lock.Release();
     if (!ownWindowNote.isEmpty()) ShowMessageBox(ownWindowNote, TMsgKind::Information, mbOK);
+    // What killed saves left beside the files this program knows.
+    TidySaveLeftovers(window->Settings().History.Names() + window->Keeper().Properties().Keys());
     QApplication::exec();
     return 0;
 }

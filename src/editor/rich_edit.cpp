@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -740,6 +741,13 @@ int TPliRichEdit::LineCount() const {
     return int(Sci(SB::SCI_VISIBLEFROMDOCLINE, lines - 1) + Sci(SB::SCI_WRAPCOUNT, lines - 1));
 }
 
+QPoint TPliRichEdit::PointFromChar(int offset) const {
+    const qsizetype pos = PositionOfOffset(std::max(0, offset));
+    const int x = int(Sci(SB::SCI_POINTXFROMPOSITION, 0, pos));
+    const int y = int(Sci(SB::SCI_POINTYFROMPOSITION, 0, pos));
+    return {x, y + int(Sci(SB::SCI_TEXTHEIGHT, 0)) / 2};
+}
+
 int TPliRichEdit::LineFromChar(int offset) const {
     const qsizetype pos = PositionOfOffset(std::max(0, offset));
     if (!wordWrap_) return int(Sci(SB::SCI_LINEFROMPOSITION, pos));
@@ -1232,6 +1240,55 @@ void TPliRichEdit::ViewInputMethod(QInputMethodEvent* event) {
         PrepareOverwrite(event->commitString());
     view_->BaseInputMethod(event);
     CompleteChange();
+}
+
+int TPliRichEdit::CharFromPoint(const QPoint& point) const {
+    if (!viewport()->rect().contains(point)) return -1;
+    return int(OffsetOfPosition(Sci(SB::SCI_POSITIONFROMPOINT, point.x(), point.y())));
+}
+
+namespace {
+// A Clipbook item dragged from its list (the document pastes the list's selected item).
+bool isClipItemDrag(const QDropEvent* event) {
+    return event->mimeData() && event->mimeData()->hasFormat(QLatin1String(kClipItemMimeType));
+}
+} // namespace
+
+bool TPliRichEdit::ViewDragEnter(QDragEnterEvent* event) {
+    if (!isClipItemDrag(event)) return false;
+    if (readOnly_)
+        event->ignore();
+    else
+        event->acceptProposedAction();
+    return true;
+}
+
+// While a Clipbook item hovers, the document takes the focus and the caret follows the pointer.
+bool TPliRichEdit::ViewDragMove(QDragMoveEvent* event) {
+    if (!isClipItemDrag(event)) return false;
+    if (readOnly_) {
+        event->ignore();
+        return true;
+    }
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    const int offset = CharFromPoint(event->position().toPoint());
+    if (offset >= 0) SetSel(offset, 0);
+    event->acceptProposedAction();
+    return true;
+}
+
+bool TPliRichEdit::ViewDrop(QDropEvent* event) {
+    if (!isClipItemDrag(event)) return false;
+    const int offset = CharFromPoint(event->position().toPoint());
+    if (readOnly_ || offset < 0) {
+        event->ignore();
+        return true;
+    }
+    event->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
+    SetSel(offset, 0);
+    emit ClipItemDropped(this);
+    return true;
 }
 
 bool TPliRichEdit::CanInsertMime(const QMimeData* source) const {

@@ -29,6 +29,9 @@ struct TFindNextOptions {
     bool WholeWord = false;
 };
 
+// The drag data format of a Clipbook item; a document takes it by pasting the item.
+inline constexpr char kClipItemMimeType[] = "application/x-quillory-clipbook-item";
+
 class TPliRichEdit : public QWidget {
     Q_OBJECT
 public:
@@ -89,6 +92,9 @@ public:
     int CaretLine() const;
     void GetCaretPos(int& line, int& column) const;
     void SetCaretPos(int line, int column);
+    // Where the character at the offset is drawn, in viewport coordinates (its left edge, the
+    // middle of its line).
+    QPoint PointFromChar(int offset) const;
 
     // --- Overwrite mode and keys ---
     bool OverwriteMode() const { return overwriteMode_; }
@@ -177,6 +183,9 @@ public:
     // Byte position in the editor's buffer of an offset, and back (for the adapter's tests).
     qsizetype PositionOfOffset(qsizetype offset) const;
     qsizetype OffsetOfPosition(qsizetype position) const;
+    // The offset of the character position nearest to a point of the viewport, or -1 when the
+    // point is outside it.
+    int CharFromPoint(const QPoint& point) const;
 
     // The area the text is painted in (for repaints and its width).
     QWidget* viewport() const;
@@ -192,6 +201,10 @@ Q_SIGNALS:
     void OnCursorMove(TPliRichEdit* sender);
     void OnChange(TPliRichEdit* sender);
     void OverwriteModeChanged(TPliRichEdit* sender);
+    // A double-click, after the editor selected the word under it; with the keys held then.
+    void OnDoubleClick(TPliRichEdit* sender, Qt::KeyboardModifiers modifiers);
+    // A Clipbook item was dropped: the caret is at the drop point; the item is to be pasted.
+    void ClipItemDropped(TPliRichEdit* sender);
 
 protected:
     virtual void DoEdited();
@@ -218,6 +231,10 @@ private:
     void ViewInputMethod(QInputMethodEvent* event);
     void ViewChanged(QEvent* event);
     void ViewContextMenu(QContextMenuEvent* event);
+    // A Clipbook item dragged over the text or dropped on it (true: handled here).
+    bool ViewDragEnter(QDragEnterEvent* event);
+    bool ViewDragMove(QDragMoveEvent* event);
+    bool ViewDrop(QDropEvent* event);
     bool CanInsertMime(const QMimeData* source) const;
     QByteArray FromMime(const QMimeData* source, bool& rectangular) const;
     QMimeData* ToMime(const QByteArray& text, bool rectangular) const;

@@ -2,6 +2,7 @@
 #include "editor/sci_view.h"
 #include "editor/rich_edit.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 
 TSciView::TSciView(TPliRichEdit& owner) : QsciScintilla(&owner), owner_(owner) {}
@@ -44,9 +45,19 @@ void TSciView::mouseMoveEvent(QMouseEvent* event) {
 void TSciView::mouseDoubleClickEvent(QMouseEvent* event) {
     QsciScintilla::mouseDoubleClickEvent(event);
     owner_.CompleteChange();
+    emit owner_.OnDoubleClick(&owner_, event->modifiers());
+}
+
+void TSciView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!owner_.ViewDragEnter(event)) QsciScintilla::dragEnterEvent(event);
+}
+
+void TSciView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!owner_.ViewDragMove(event)) QsciScintilla::dragMoveEvent(event);
 }
 
 void TSciView::dropEvent(QDropEvent* event) {
+    if (owner_.ViewDrop(event)) return;
     QsciScintilla::dropEvent(event);
     owner_.CompleteChange();
 }

@@ -126,3 +126,21 @@ TMsgResult AskYesNoCancel(const QString& text, bool beep) {
     return showBox(text, TMsgKind::Confirmation, mbYes | mbNo | mbCancel,
                    beep ? TMsgBeep::Default : TMsgBeep::None);
 }
+
+namespace {
+std::function<void()>& beepRecorder() {
+    static std::function<void()> recorder;
+    return recorder;
+}
+} // namespace
+
+void WarningBeep() {
+    if (beepRecorder())
+        beepRecorder()();
+    else
+        QApplication::beep();
+}
+
+void SetBeepRecorder(std::function<void()> recorder) {
+    beepRecorder() = std::move(recorder);
+}

@@ -46,3 +46,8 @@ void ShowInfo(const QString& text, bool beep);
 bool AskYesNo(const QString& text, bool beep);
 // Optional default beep, then a question with Yes, No and Cancel; returns the button.
 TMsgResult AskYesNoCancel(const QString& text, bool beep);
+
+// The warning beep of failed commands (Expand Word finding nothing). A recorder, when set (tests),
+// hears it instead of the speaker.
+void WarningBeep();
+void SetBeepRecorder(std::function<void()> recorder);

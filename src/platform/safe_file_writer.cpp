@@ -3,11 +3,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -187,9 +191,30 @@ int CreateUnique(QByteArray* pathTemplate, TFd* fd) {
     return fd->Valid() ? 0 : errno;
 }
 
+// Hidden names beside the target, short enough for any file system's name limit: the
+// temporary file of a save by rename, and the safety copy of the old text of a save in place.
+// Their endings tell them apart when a kill leaves one behind.
+constexpr char kTempMark[] = ".qrm~";
+constexpr char kCopyMark[] = ".qrm-old~";
+
+QByteArray HiddenStem(const QByteArray& name) {
+    return '.' + name.left(200);
+}
+
 QByteArray TempTemplate(const QByteArray& dir, const QByteArray& name) {
-    // Hidden, beside the target, short enough for any file system's name limit.
-    return dir + "/." + name.left(200) + ".qrm~XXXXXX";
+    return dir + '/' + HiddenStem(name) + kTempMark + "XXXXXX";
+}
+
+QByteArray CopyTemplate(const QByteArray& dir, const QByteArray& name) {
+    return dir + '/' + HiddenStem(name) + kCopyMark + "XXXXXX";
+}
+
+// While a save uses one of those files it holds an advisory lock on it, so that the tidying
+// of a later start never takes a file a running save still needs (a killed save's lock goes
+// with it).
+void HoldInUse(const QByteArray& path, TFd* lock) {
+    lock->Reset(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (lock->Valid()) ::flock(lock->Get(), LOCK_EX);
 }
 
 // Gives `to` the extended attributes (ACLs among them) of `from`; false when one cannot be set.
@@ -235,6 +260,8 @@ TResult WriteByRename(const QByteArray& target, const struct stat* old, const QB
         return Failed(err);
     }
     TRemoveGuard removeTemp(tempPath);
+    TFd inUse;
+    HoldInUse(tempPath, &inUse);
 
     if (old) {
         struct stat made {};
@@ -270,14 +297,26 @@ TResult WriteByRename(const QByteArray& target, const struct stat* old, const QB
 
 // Makes a flushed copy of the open file beside it, else in the temporary folder.
 int MakeSafetyCopy(int fd, off_t size, const QByteArray& target, TFd* copy, QByteArray* copyPath) {
-    const QByteArray places[] = {TempTemplate(DirOf(target), BaseOf(target)),
-                                 QFile::encodeName(QDir::tempPath()) + "/qrm~XXXXXX"};
+    // Beside the file the copy is made under a temporary's name and takes the safety copy's
+    // name only once it is complete and flushed: a kill while copying leaves a temporary, never
+    // a part copy that a later start would offer as the old text.
+    const QByteArray beside = TempTemplate(DirOf(target), BaseOf(target));
+    const QByteArray places[] = {beside, QFile::encodeName(QDir::tempPath()) + "/qrm~XXXXXX"};
     int err = 0;
     for (const QByteArray& place : places) {
         QByteArray path = place;
         if ((err = CreateUnique(&path, copy))) continue;
+        ::flock(copy->Get(), LOCK_EX); // in use (see HoldInUse)
         err = CopyContents(fd, copy->Get(), size);
         if (!err) err = Sync(copy->Get());
+        if (!err && place == beside) {
+            QByteArray complete = CopyTemplate(DirOf(target), BaseOf(target));
+            complete.replace(complete.size() - 6, 6, path.right(6));
+            if (::rename(path.constData(), complete.constData()) == 0)
+                path = complete;
+            else
+                err = errno;
+        }
         if (!err) {
             *copyPath = path;
             return 0;
@@ -396,5 +435,68 @@ bool CopyFileSafely(const QString& from, const QString& to, QString* error) {
     removeTemp.Keep();
     SyncDir(dir);
     if (error) error->clear();
+    return true;
+}
+
+QList<TSaveLeftovers> FindSaveLeftovers(const QStringList& paths) {
+    // Each folder is read once, whatever the number of files in it.
+    QList<TSaveLeftovers> results;
+    QHash<QByteArray, QHash<QByteArray, qsizetype>> byFolder; // folder -> hidden stem -> result
+    for (const QString& path : paths) {
+        const QByteArray file = QFile::encodeName(path);
+        if (file.isEmpty()) continue;
+        QHash<QByteArray, qsizetype>& stems = byFolder[DirOf(file)];
+        const QByteArray stem = HiddenStem(BaseOf(file));
+        if (stems.contains(stem)) continue;
+        stems.insert(stem, results.size());
+        results.append(TSaveLeftovers{path, {}, {}});
+    }
+    for (auto folder = byFolder.cbegin(); folder != byFolder.cend(); ++folder) {
+        const QByteArray& dir = folder.key();
+        DIR* listing = ::opendir(dir.constData());
+        if (!listing) continue;
+        QList<std::pair<QByteArray, qsizetype>> names;
+        while (const dirent* entry = ::readdir(listing)) {
+            const QByteArray name(entry->d_name);
+            if (!name.startsWith('.') || name.size() < 7) continue;
+            for (const char* mark : {kTempMark, kCopyMark}) {
+                const qsizetype at = name.size() - 6 - qsizetype(qstrlen(mark));
+                if (at <= 0 || name.mid(at, qstrlen(mark)) != mark) continue;
+                const auto owner = folder->constFind(name.left(at));
+                if (owner != folder->cend()) names.append({name, *owner});
+            }
+        }
+        ::closedir(listing);
+        std::sort(names.begin(), names.end());
+        for (const auto& [name, owner] : names) {
+            const QByteArray leftover = dir + '/' + name;
+            TFd fd(::open(leftover.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+            struct stat st {};
+            if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                st.st_uid != ::geteuid())
+                continue;                                            // only this user's own files
+            if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue; // a save is using it
+            TSaveLeftovers& found = results[owner];
+            (name.contains(kCopyMark) ? found.SafetyCopies : found.Temporaries)
+                << QFile::decodeName(leftover);
+        }
+    }
+    return results;
+}
+
+bool RestoreSafetyCopy(const QString& path, const QString& copy, QString* error) {
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("Cannot read \"%1\": %2.").arg(copy, file.errorString());
+        return false;
+    }
+    const QByteArray old = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error) *error = QStringLiteral("Cannot read \"%1\": %2.").arg(copy, file.errorString());
+        return false;
+    }
+    file.close();
+    if (!WriteFileSafely(path, old, error)) return false;
+    QFile::remove(copy);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct TSafeWriteOptions {
     // The file that was loaded from this name, when known: a symbolic link is then written
@@ -39,3 +40,18 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
 // bits). Returns false on failure, with `to` as it was and no temporary file left; `error`
 // then names the files and the reason: `Cannot copy "a" to "b": Permission denied.`
 bool CopyFileSafely(const QString& from, const QString& to, QString* error);
+
+// What interrupted saves of a file left beside it: the hidden temporaries of saves by rename
+// (the file itself is whole; they can go) and the hidden safety copies of saves in place (each
+// holds the file's old text whole). Only files of this user that no running save uses.
+struct TSaveLeftovers {
+    QString File;
+    QStringList Temporaries;
+    QStringList SafetyCopies;
+};
+// One entry for each different file of `paths`, in their order; each folder is read once.
+QList<TSaveLeftovers> FindSaveLeftovers(const QStringList& paths);
+
+// Puts the text of a safety copy back into the file (a safe save) and removes the copy; false
+// with `error` naming the file and reason, the copy then kept.
+bool RestoreSafetyCopy(const QString& path, const QString& copy, QString* error);

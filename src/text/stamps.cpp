@@ -1,11 +1,12 @@
 // The date/time stamp and the stamp a ".LOG" document gets each time it is loaded.
 #include "text/stamps.h"
 
+#include "text/date_format.h"
 #include "text/line_breaks.h"
 
 QString BuildStamp(const QDateTime& when, QStringView dateFilter, const QLocale& locale) {
     const QStringView filter = dateFilter.first(std::min(dateFilter.size(), DateFilterMaxLength));
-    if (!filter.isEmpty()) return locale.toString(when, filter);
+    if (!filter.isEmpty()) return FormatDateTime(when, filter, locale);
     return QStringLiteral(">> ") + locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
            locale.toString(when.time(), u"HH:mm");
 }

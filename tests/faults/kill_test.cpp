@@ -128,9 +128,9 @@ protected:
         return run;
     }
 
-    // The hidden temporary file the writer makes beside `name` while it saves.
+    // The hidden temporary file or safety copy the writer makes beside `name` while it saves.
     static bool IsWritersTemp(const QString& entry, const QString& name) {
-        static const QRegularExpression suffix(QStringLiteral("^\\.qrm~[A-Za-z0-9]{6}$"));
+        static const QRegularExpression suffix(QStringLiteral("^\\.qrm(-old)?~[A-Za-z0-9]{6}$"));
         return entry.startsWith(QLatin1Char('.') + name) &&
                suffix.match(entry.mid(name.size() + 1)).hasMatch();
     }
@@ -249,7 +249,8 @@ TEST_F(KillDuringSave, HardLinkedDocumentKeepsTheOldTextInTheSafetyCopy) {
         int onDisk = WholeVersion(bytes, kSize);
         QStringList copies;
         for (const QString& entry : Entries(dir_))
-            if (IsWritersTemp(entry, QStringLiteral("linked.txt"))) copies << entry;
+            if (IsWritersTemp(entry, QStringLiteral("linked.txt")) && entry.contains("-old~"))
+                copies << entry;
         // The versions the file may hold: the one before this run, those the run wrote.
         const auto possible = [&](int v) {
             return v == version || (v >= run.started.front() && v <= run.started.back());

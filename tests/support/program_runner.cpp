@@ -226,6 +226,21 @@ QString ProgramRunner::WaitForWindowTitle(const QString& prefix, int timeoutMs) 
     return found;
 }
 
+QString ProgramRunner::WaitForWindowNamed(const QString& title, int timeoutMs) const {
+    QString found;
+    WaitFor(
+        [&] {
+            for (const QString& id : windowsOfProgram())
+                if (XDoTool({QStringLiteral("getwindowname"), id}) == title) {
+                    found = id;
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
 QString ProgramRunner::WaitForMainWindow(int timeoutMs) const {
     QString found;
     WaitFor(

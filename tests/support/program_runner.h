@@ -68,6 +68,8 @@ public:
     // Titles of all main windows ("Quillory (...)") on the display.
     QStringList WindowTitles() const;
 
+    // The X id of a window of the program titled exactly `title` once one is shown, or empty.
+    QString WaitForWindowNamed(const QString& title, int timeoutMs = 60000) const;
     // The X id of the main window once one is shown, or empty.
     QString WaitForMainWindow(int timeoutMs = 60000) const;
     // Gives the window the keyboard focus and lets the program take it (keys sent too early

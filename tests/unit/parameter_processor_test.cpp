@@ -16,11 +16,13 @@ struct Opened {
 
 struct Harness {
     std::vector<Opened> opened;
-    TParameterProcessor p{TParameterProcessor::Hooks{[this](const QString& n, bool ro, bool) {
-                                                         opened.push_back({n, ro});
-                                                     },
-                                                     [] { return QStringLiteral("txt"); },
-                                                     nullptr}};
+    QStringList lists; // names the favourite-list hook was given
+    TParameterProcessor p{
+        TParameterProcessor::Hooks{[this](const QString& n, bool ro, bool) {
+                                       opened.push_back({n, ro});
+                                   },
+                                   [] { return QStringLiteral("txt"); }, nullptr,
+                                   [this](const QString& name) { lists << name; }}};
 
     void Run(const QStringList& words) {
         for (const QString& w : words)
@@ -101,6 +103,8 @@ TEST(ParameterSwitches, FavoriteName) {
     h.p.ProcessParameter("/F=");
     h.p.ProcessParameter("/Fxyz");
     EXPECT_EQ(h.p.FavoriteName, "x") << "too short or no '=' third: ignored";
+    h.p.ProcessParameter("/F=/lists/");
+    EXPECT_EQ(h.lists, (QStringList{"work.list", "x"})) << "the hook hears of named lists only";
 }
 
 TEST(ParameterWords, ExistingFileWithoutExtensionOpensAsItIs) {

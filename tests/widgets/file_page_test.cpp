@@ -3,7 +3,9 @@
 #include "app/settings.h"
 #include "support/seams.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -173,4 +175,43 @@ TEST_F(Page, NamesOfUntitledAndMissingPages) {
     page->FileName = dir.filePath("new/x.txt");
     EXPECT_EQ(page->ShortName(counter), "x.txt");
     EXPECT_EQ(page->DisplayName(), dir.filePath("new/x.txt"));
+}
+
+// --- Temporary copies for the browser ------------------------------------------------------
+
+TEST_F(Page, AnUnmodifiedFileIsShownFromItselfAndNothingIsWritten) {
+    const QString name = Write("page.htm", "<p>a</p>\n");
+    ASSERT_TRUE(page->LoadPage(name));
+    EXPECT_EQ(page->TempCopyName("htm"), name);
+    EXPECT_TRUE(context.TempFiles.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.htm"});
+}
+
+TEST_F(Page, AModifiedFileIsCopiedBesideItAsASaveWouldWriteIt) {
+    const QString name = Write("page.htm", "<p>caf\xe9</p>\n"); // Windows-1252, LF line ends
+    ASSERT_TRUE(page->LoadPage(name));
+    page->UnixFormat = 1;
+    TypeAt(page->TextLength(), "<p>x</p>");
+    const QString first = page->TempCopyName("htm");
+    const QString second = page->TempCopyName("htm");
+    EXPECT_EQ(QFileInfo(first).dir().path(), dir.path());
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith("qrm~")) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(".htm"));
+    EXPECT_NE(first, second); // each view its own copy, so an open browser tab keeps its file
+    EXPECT_EQ(Read(first), "<p>caf\xe9</p>\n<p>x</p>");
+    EXPECT_EQ(context.TempFiles, (QStringList{first, second}));
+    EXPECT_EQ(Read(name), "<p>caf\xe9</p>\n"); // the document's file is untouched
+    EXPECT_TRUE(page->Modified());
+}
+
+TEST_F(Page, AnUntitledDocumentIsCopiedWithTheGivenExtension) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    page->InsertText("<b>new</b>");
+    page->ClearUndo(); // even an unmodified untitled text has no file of its own
+    const QString copy = page->TempCopyName("htm");
+    QDir::setCurrent(previous);
+    EXPECT_EQ(QFileInfo(copy).dir().path(), dir.path());
+    EXPECT_TRUE(copy.endsWith(".htm")) << copy.toStdString();
+    EXPECT_EQ(Read(copy), "<b>new</b>");
 }

@@ -9,6 +9,7 @@
 #include "app/text_commands.h"
 #include "framework/tab_set.h"
 #include "support/seams.h"
+#include "text/date_format.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -446,7 +447,7 @@ TEST_F(TextCommands, TheStampFollowsTheDateFilter) {
     } rows[] = {
         {"no filter: >> short date and 24-hour time", "", defaultStamp},
         {"a filter alone decides", "yyyy-MM-dd HH:mm:ss", "2026-12-20 09:05:00"},
-        {"80 odd characters", odd80, QLocale().toString(when, odd80)},
+        {"80 odd characters", odd80, FormatDateTime(when, odd80, QLocale())},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
