@@ -35,11 +35,10 @@ void TWindowRecovery::Start() {
     if (started_) return;
     started_ = true;
     QString error;
-    if (!scheduler_->Start(&error)) {
+    if (scheduler_->Start(&error))
+        OfferRecovery(*this, *scheduler_);
+    else
         std::fprintf(stderr, "quillory: %s\n", qPrintable(error));
-        return;
-    }
-    OfferRecovery(*this, *scheduler_);
 }
 
 void TWindowRecovery::Finish() {

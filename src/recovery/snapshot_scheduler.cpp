@@ -3,6 +3,8 @@
 
 #include "recovery/recovery_host.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -28,9 +30,10 @@ TSnapshotScheduler::~TSnapshotScheduler() {
 }
 
 bool TSnapshotScheduler::Start(QString* error) {
-    if (!store_->Open(error)) return false;
+    // The folder is made on the first snapshot; one that is there already is checked now.
+    const bool ok = !QFileInfo::exists(store_->Folder()) || store_->Open(error);
     timer_.start();
-    return true;
+    return ok;
 }
 
 void TSnapshotScheduler::Changed(int document) {
@@ -45,7 +48,7 @@ void TSnapshotScheduler::Closed(int document) {
 }
 
 void TSnapshotScheduler::Tick() {
-    if (finished_ || !store_->IsOpen()) return;
+    if (finished_) return;
     for (const int document : host_.Documents()) {
         TState& state = states_[document];
         if (!host_.Modified(document)) {
@@ -66,6 +69,11 @@ void TSnapshotScheduler::Tick() {
 }
 
 void TSnapshotScheduler::snapshot(int document, TState& state) {
+    QString error;
+    if (!store_->IsOpen() && !store_->Open(&error)) {
+        reportFailure(error);
+        return;
+    }
     TSnapshot copy = host_.Snapshot(document);
     state.changed = false;
     state.writing = true;
@@ -80,13 +88,17 @@ void TSnapshotScheduler::snapshot(int document, TState& state) {
             [this, document, ok, error] {
                 const auto it = states_.find(document);
                 if (it != states_.end()) it->second.writing = false;
-                if (!ok && !failureReported_) {
-                    failureReported_ = true;
-                    std::fprintf(stderr, "quillory: %s\n", qPrintable(error));
-                }
+                if (!ok) reportFailure(error);
             },
             Qt::QueuedConnection);
     });
+}
+
+void TSnapshotScheduler::reportFailure(const QString& error) {
+    // Said once: snapshots failing is no reason to stop typing.
+    if (failureReported_) return;
+    failureReported_ = true;
+    std::fprintf(stderr, "quillory: %s\n", qPrintable(error));
 }
 
 void TSnapshotScheduler::remove(int document, TState& state) {

@@ -28,8 +28,8 @@ public:
     ~TSnapshotScheduler() override;
 
     TSnapshotStore& Store() { return *store_; }
-    // Opens the store and starts looking at the documents; false (and no snapshots) when the
-    // folder cannot be used.
+    // Starts looking at the documents. The store's folder is made on the first snapshot; false
+    // when a folder that is there already cannot be used.
     bool Start(QString* error);
     // The document's text or state changed.
     void Changed(int document);
@@ -53,6 +53,7 @@ private:
     };
     void snapshot(int document, TState& state);
     void remove(int document, TState& state);
+    void reportFailure(const QString& error);
 
     TRecoveryHost& host_;
     std::unique_ptr<TSnapshotStore> store_;

@@ -3,6 +3,7 @@
 // and kept aside; two running copies never take each other's snapshots.
 #include "e2e/e2e_helpers.h"
 
+#include "platform/file_age.h"
 #include "platform/text_file_format.h"
 #include "recovery/snapshot_format.h"
 
@@ -305,4 +306,44 @@ TEST_F(Recovery, TwoRunningCopiesNeverTakeEachOthersSnapshots) {
     third.kill();
     second.waitForFinished();
     third.waitForFinished();
+}
+
+TEST_F(Recovery, AFileReopenedAtStartTakesItsRestoredTextAsAnEdit) {
+    const QString file = WriteFile(docs_ + "/reopened.txt", "on disk\n");
+    WriteFile(runner.SettingsFile(),
+              SettingsWithOptions("AutoLoadFiles=1\r\n[AutoLoad]\r\nLoadFiles=1\r\nFileName_1=" +
+                                  file.toUtf8() + "\r\n"));
+    QDir().mkpath(state_);
+    TSnapshot s;
+    s.fileName = file;
+    s.text = "on disk\r\nunsaved\r\n";
+    s.format = {TTextEncoding::Utf8, TLineEndStyle::Lf};
+    s.fileDate = FileAge(file);
+    WriteOrphan(state_, 1, s);
+
+    QProcess& program = runner.Start({});
+    const QString dialog = runner.WaitForWindowId(kRecoverTitle);
+    ASSERT_FALSE(dialog.isEmpty());
+    // The question comes once the last run's documents are open again.
+    EXPECT_EQ(runner.WindowTitles(), QStringList{"Quillory (" + file + ")"});
+    runner.Keys(dialog, {"Return"});
+    const QString window = runner.WaitForMainWindow();
+    ASSERT_TRUE(ProgramRunner::WaitFor(
+        [&] { return SnapshotOf(state_, program.processId(), file).has_value(); }, 15000));
+    EXPECT_EQ(SavedBytes(*SnapshotOf(state_, program.processId(), file)), "on disk\nunsaved\n");
+    // Undo brings back the file's text: the page was replaced by one edit, not silently.
+    runner.Keys(window, {"ctrl+z"});
+    ASSERT_TRUE(ProgramRunner::WaitFor(
+        [&] {
+            const auto now = SnapshotOf(state_, program.processId(), file);
+            return now && SavedBytes(*now) == "on disk\n";
+        },
+        15000));
+    runner.Keys(window, {"ctrl+z", "ctrl+s"}); // a second Undo restores the edit
+    EXPECT_TRUE(
+        ProgramRunner::WaitFor([&] { return ReadFile(file) == "on disk\nunsaved\n"; }, 10000));
+    EXPECT_EQ(runner.Boxes(), QStringList{});
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program));
+    EXPECT_EQ(Entries(state_), QStringList{});
 }
