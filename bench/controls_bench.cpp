@@ -77,7 +77,8 @@ struct TDataFile {
 const TDataFile kFiles[] = {{"2MB.txt", 2 << 20, false},
                             {"20MB.txt", 20 << 20, false},
                             {"100MB.txt", 100 << 20, false},
-                            {"5MB_line.txt", 5 << 20, true}};
+                            {"5MB_line.txt", 5 << 20, true},
+                            {"50MB_line.txt", 50 << 20, true}};
 
 void Generate(const QString& dir) {
     QDir().mkpath(dir);
@@ -254,8 +255,10 @@ int PeakChild(const QString& what, const QString& path) {
         NaiveLoad(*bare, path);
     } else if (what == QLatin1String("settext")) {
         auto edit = ShownEditor();
-        const QString text = CrLfText(path);
+        // The peak so far is the high-water mark: taken after building the text, which costs
+        // more than setting it, it would hide what the editor adds.
         before = PeakKib();
+        const QString text = CrLfText(path);
         edit->SetLoading(true);
         edit->SetText(text);
         edit->SetLoading(false);
@@ -292,13 +295,15 @@ void BM_PeakMemory(benchmark::State& state, const char* what) {
 
 // ---- Offsets, typing and caret moves in a loaded 100 MB document -------------------------------
 
+// Shared by the benchmarks on the 100 MB document; destroyed in main, before the application.
+std::unique_ptr<TPliRichEdit> LargeEditor;
+
 TPliRichEdit& LoadedLarge() {
-    static std::unique_ptr<TPliRichEdit> edit = [] {
-        auto e = ShownEditor();
-        EditorLoad(*e, DataFile(2));
-        return e;
-    }();
-    return *edit;
+    if (!LargeEditor) {
+        LargeEditor = ShownEditor();
+        EditorLoad(*LargeEditor, DataFile(2));
+    }
+    return *LargeEditor;
 }
 
 qsizetype Where(benchmark::State& state, qsizetype total) {
@@ -369,14 +374,21 @@ void BM_CaretMoveAtEnd(benchmark::State& state) {
     }
 }
 
-// One typed character at the end of the 5 MB single line: Scintilla lays the whole line out again.
-void BM_KeystrokeSingleLine(benchmark::State& state) {
+// One typed character, or a caret move (Left, then Right), at the end of a single-line file
+// (arg: the file): a typed character makes Scintilla lay the whole line out again.
+void BM_SingleLineAction(benchmark::State& state, bool type) {
     auto edit = ShownEditor();
-    EditorLoad(*edit, DataFile(3));
+    EditorLoad(*edit, DataFile(int(state.range(0))));
     edit->SetSel(edit->TextLength(), 0);
     edit->repaint();
+    bool left = true;
     for (auto _ : state) {
-        SendKey(*edit, Qt::Key_A, QStringLiteral("a"));
+        if (type) {
+            SendKey(*edit, Qt::Key_A, QStringLiteral("a"));
+        } else {
+            SendKey(*edit, left ? Qt::Key_Left : Qt::Key_Right);
+            left = !left;
+        }
         edit->repaint();
     }
 }
@@ -466,10 +478,17 @@ void Register() {
         ->Iterations(200)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("KeystrokeAtEnd/5MB_line", BM_KeystrokeSingleLine)
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    for (int f : {3, 4})
+        for (bool type : {true, false})
+            benchmark::RegisterBenchmark(
+                ((type ? "KeystrokeAtEnd/" : "CaretMoveAtEnd/") +
+                 std::string(kFiles[f].name).substr(0, std::string(kFiles[f].name).size() - 4))
+                    .c_str(),
+                BM_SingleLineAction, type)
+                ->Arg(f)
+                ->Iterations(10)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     benchmark::RegisterBenchmark("SetTabStops/450000_lines", BM_SetTabStops)
         ->Iterations(4)
         ->Unit(benchmark::kMillisecond)
@@ -492,5 +511,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    LargeEditor.reset();
     return 0;
 }

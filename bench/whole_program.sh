@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Whole-program timing: starts the real editor on a private X display with each generated file and
 # reports the time until the window shows the file and the program is idle (no CPU time used for
-# 500 ms), and the process's peak memory (VmHWM).
+# 500 ms), the process's peak memory (VmHWM), and for the single-line files the time of keys
+# pressed in the window (until idle again, and the CPU time they used), each beside its target.
+#
+#   QUILLORY_BENCH_FILES="2MB 100MB"   the multi-line files to open (empty: none; the tab-stop
+#                                      row only with QUILLORY_BENCH_TABS=1 then)
+#   QUILLORY_BENCH_LINES="5MB_line"    the single-line files (empty: none)
 #
 #   bench/whole_program.sh [build-dir] [data-dir]
 #
@@ -37,46 +42,161 @@ sleep 1
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo -1; }
 
-printf '%-14s %12s %12s %10s %10s\n' file size_MiB idle_ms peak_MiB peak/file
-for name in ${QUILLORY_BENCH_FILES:-2MB 20MB 100MB 5MB_line}; do
-    file="$DATA/$name.txt"
-    home="$WORK/home-$name"
+# Starts the program on a file with a fresh settings file (extra lines for its [Options]) and
+# waits until its window names the file and it has used no CPU time for 500 ms. Sets PID, WINDOW
+# and LOAD_MS.
+start_program() {
+    local name=$1 file=$2 options=$3
+    local home="$WORK/home-$name-$RANDOM"
     mkdir -p "$home/run" "$home/config" "$home/tmp"
     chmod 700 "$home/run"
     # A settings file of this version: no first-run or what's-new pages beside the document.
-    printf '[Program]\r\nV=%s\r\n' "$SETTINGS_VERSION" >"$home/quillory.INI"
+    printf '[Program]\r\nV=%s\r\n[Options]\r\n%s' "$SETTINGS_VERSION" "$options" >"$home/quillory.INI"
+    local start
     start=$(now_ms)
     env -u SESSION_MANAGER -u QUILLORY_TEST DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb \
         HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
-        "$BIN" -NS "/INI=$home/quillory.INI" "$file" >/dev/null 2>&1 &
-    pid=$!
-    # Wait for the window to name the file, then for the CPU time to stop growing.
-    shown=0
-    last_ticks=-1
-    last_change=$start
-    while kill -0 "$pid" 2>/dev/null; do
+        "$BIN" -NS "/INI=$home/quillory.INI" "$file" >/dev/null 2>"$home/stderr.log" &
+    PID=$!
+    STDERR_LOG="$home/stderr.log"
+    WINDOW=
+    local base
+    base=$(basename "$file" .txt)
+    wait_idle "$start" 500 "$base"
+    LOAD_MS=$IDLE_MS
+}
+
+# Waits until the program has used no CPU time for quiet_ms (and, with a name, until a window of
+# it names the file). Sets IDLE_MS (from start to the last CPU time used) and CPU_MS.
+wait_idle() {
+    local start=$1 quiet=$2 name=${3:-}
+    local first_ticks last_ticks=-1 last_change=$start t ticks
+    first_ticks=$(cpu_ticks "$PID")
+    while kill -0 "$PID" 2>/dev/null; do
         t=$(now_ms)
-        if (( !shown )) && DISPLAY=":$DISPLAY_NUMBER" xdotool search --pid "$pid" --name "$name" \
-            >/dev/null 2>&1; then
-            shown=1
+        if [[ -n "$name" && -z "$WINDOW" ]]; then
+            WINDOW=$(DISPLAY=":$DISPLAY_NUMBER" xdotool search --pid "$PID" --name "$name" 2>/dev/null |
+                head -1) || WINDOW=
         fi
-        ticks=$(cpu_ticks "$pid")
+        ticks=$(cpu_ticks "$PID")
         if [[ "$ticks" != "$last_ticks" ]]; then
+            [[ "$last_ticks" != -1 ]] && last_change=$t
             last_ticks=$ticks
-            last_change=$t
-        elif (( shown && t - last_change >= 500 )); then
+        elif [[ -z "$name" || -n "$WINDOW" ]] && (( t - last_change >= quiet )); then
             break
         fi
-        if (( t - start > 120000 )); then
-            echo "$name: no idle window after 120 s" >&2
+        if (( t - start > 180000 )); then
+            echo "no idle window after 180 s" >&2
             break
         fi
         sleep 0.01
     done
-    peak_kib=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    IDLE_MS=$((last_change - start))
+    CPU_MS=$(( (last_ticks - first_ticks) * 1000 / $(getconf CLK_TCK) ))
+}
+
+# Sends keys to the window (count of them) and prints the time until idle and the CPU time, each
+# per key, beside the target.
+act() {
+    local label=$1 count=$2 target=$3
+    shift 3
+    DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    local start
+    start=$(now_ms)
+    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 0 "$@"
+    wait_idle "$start" 300
+    awk -v l="$label" -v n="$count" -v w="$IDLE_MS" -v c="$CPU_MS" -v g="$target" 'BEGIN {
+        printf "  %-30s %10.1f %10.1f %10s %8.2f\n", l, w / n, c / n, g, (w / n) / g }'
+}
+
+stop_program() {
+    PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
+    if ! kill -0 "$PID" 2>/dev/null; then
+        echo "  the program ended by itself; its last messages:" >&2
+        tail -5 "$STDERR_LOG" >&2
+    fi
+    kill "$PID" 2>/dev/null || true
+    wait "$PID" 2>/dev/null || true
+}
+
+load_row() {
+    local label=$1 file=$2 target=$3 anchor=$4
+    local size
     size=$(stat -c %s "$file")
-    awk -v n="$name" -v s="$size" -v t="$((last_change - start))" -v p="$peak_kib" 'BEGIN {
-        printf "%-14s %12.1f %12d %10.1f %10.2f\n", n, s / 1048576, t, p / 1024, p * 1024 / s }'
+    awk -v n="$label" -v s="$size" -v t="$LOAD_MS" -v p="$PEAK_KIB" -v g="$target" -v a="$anchor" 'BEGIN {
+        printf "%-24s %9.1f %9d %9.1f %8.2f %9s %8.2f %s\n", n, s / 1048576, t, p / 1024, p * 1024 / s,
+            g, t / g, a }'
+}
+
+echo "== Opening files: until the window is idle, peak memory (ratio: time / target)"
+printf '%-24s %9s %9s %9s %8s %9s %8s\n' file size_MiB idle_ms peak_MiB peak/file target_ms ratio
+PLAIN_100MB_KIB=
+for name in ${QUILLORY_BENCH_FILES-2MB 20MB 100MB}; do
+    start_program "$name" "$DATA/$name.txt" ""
+    stop_program
+    [[ "$name" == 100MB ]] && PLAIN_100MB_KIB=$PEAK_KIB
+    target=600
+    load_row "$name" "$DATA/$name.txt" "$target" ""
 done
+if [[ -z "${QUILLORY_BENCH_FILES+set}" || -n "${QUILLORY_BENCH_TABS:-}" ]]; then
+    start_program tabs "$DATA/100MB.txt" $'TabSettings=0.5;1.25\r\n'
+    stop_program
+    anchor=
+    [[ -n "$PLAIN_100MB_KIB" ]] && anchor=$(awk -v p="$PEAK_KIB" -v q="$PLAIN_100MB_KIB" \
+        'BEGIN { printf "memory %.2f x without tab stops (target 1.3)", p / q }')
+    load_row "100MB TabSettings" "$DATA/100MB.txt" 600 "$anchor"
+fi
+
+echo "== Single-line files: opening, then actions on the line (ms per key: until idle, CPU)"
+for name in ${QUILLORY_BENCH_LINES-5MB_line 50MB_line}; do
+    file="$DATA/$name.txt"
+    start_program "$name" "$file" ""
+    if [[ "$name" == 5MB_line ]]; then open_target=500; key_target=20; move_target=10
+    else open_target=3000; key_target=100; move_target=100; fi
+    PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
+    load_row "$name" "$file" "$open_target" ""
+    printf '  %-30s %10s %10s %10s %8s\n' action idle_ms cpu_ms target ratio
+    act "End" 1 100 End
+    act "keystroke at the end (x10)" 10 "$key_target" a b c d e f g h i j
+    act "caret Left (x10)" 10 "$move_target" Left Left Left Left Left Left Left Left Left Left
+    act "Home" 1 100 Home
+    act "keystroke at the start (x10)" 10 "$key_target" a b c d e f g h i j
+    act "Ctrl+End, Ctrl+Home" 2 100 ctrl+End ctrl+Home
+    act "save (Ctrl+S)" 1 100 ctrl+s
+    stop_program
+    echo "  peak memory $((PEAK_KIB / 1024)) MiB"
+done
+
+# Bad input (QUILLORY_BENCH_BAD=1; QUILLORY_BENCH_HUGE=1 adds a 1 GB single line): each file is
+# opened, then End, three keys and Home are pressed; the program must stay alive.
+if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
+    BAD="$DATA/bad"
+    mkdir -p "$BAD"
+    # Generated once; yes ends on a broken pipe, so without pipefail.
+    cd "$BAD"
+    [[ -f 10M_empty_lines.txt ]] || (set +o pipefail; yes '' | head -n 10000000 >10M_empty_lines.txt)
+    [[ -f 5MB_tabs.txt ]] || head -c 5242880 /dev/zero | tr '\0' '\t' >5MB_tabs.txt
+    [[ -f 5MB_combining.txt ]] ||
+        (set +o pipefail; yes $'e\xcc\x81' | tr -d '\n' | head -c 5242880 >5MB_combining.txt)
+    [[ -f 5MB_rtl.txt ]] ||
+        (set +o pipefail; yes $'\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d ' | tr -d '\n' | head -c 5242880 >5MB_rtl.txt)
+    files="10M_empty_lines 5MB_tabs 5MB_combining 5MB_rtl"
+    if [[ -n "${QUILLORY_BENCH_HUGE:-}" ]]; then
+        [[ -f 1GB_line.txt ]] || (set +o pipefail; yes 'word ' | tr -d '\n' | head -c 1073741824 >1GB_line.txt)
+        files="$files 1GB_line"
+    fi
+    cd - >/dev/null
+    echo "== Bad input: opening, then keys (ms per key: until idle, CPU)"
+    for name in $files; do
+        options=
+        [[ "$name" == 5MB_tabs ]] && options=$'TabSettings=0.5;1.25\r\n'
+        start_program "$name" "$BAD/$name.txt" "$options"
+        PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
+        load_row "$name" "$BAD/$name.txt" 3000 ""
+        act "End" 1 100 End
+        act "keystroke (x3)" 3 100 a b c
+        act "Home" 1 100 Home
+        kill -0 "$PID" 2>/dev/null && echo "  alive" || echo "  NOT RUNNING (crashed)"
+        stop_program
+    done
+fi

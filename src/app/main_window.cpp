@@ -15,6 +15,7 @@
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
 #include "app/window_clipbook.h"
+#include "app/window_print.h"
 #include "app/window_recovery.h"
 #include "app/window_search.h"
 #include "browser/link_text.h"
@@ -124,10 +125,15 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                       [&ini](const QString& s, const QString& k, const QString& v) {
                                           ini.WriteString(s, k, v);
                                       }});
-    files_ = std::make_unique<TFileOperations>(
-        *this, TFileOperations::Hooks{
-                   nullptr, [this](TFilePage* p) { return clipbook_->ChooseSaveName(p); },
-                   [this](TFilePage* p, const QString& old) { clipbook_->TemplateSaved(p, old); }});
+    print_ = std::make_unique<TWindowPrint>(*this, ini);
+    print_->RegisterHandlers();
+    TFileOperations::Hooks fileHooks;
+    fileHooks.printPage = [this](TFilePage* page) { print_->PrintOpened(page); };
+    fileHooks.chooseTemplateName = [this](TFilePage* p) { return clipbook_->ChooseSaveName(p); };
+    fileHooks.templateSaved = [this](TFilePage* p, const QString& old) {
+        clipbook_->TemplateSaved(p, old);
+    };
+    files_ = std::make_unique<TFileOperations>(*this, std::move(fileHooks));
     pages_ = new TPageTabs(tabPages_, pageStack_, &pageContext_,
                            TPageTabs::Hooks{
                                [this](TFilePage* p) { return SavePage(p); },
@@ -166,6 +172,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     });
     settingsFileExisted_ = keeper_->LoadSettings();
     aux_->ApplySettings();
+    print_->LoadSettings();
     SetMinimizeToTray(settings_.MinimizeToTray);
     SetScaleDialogs(settings_.ScaleDialogs);
 
@@ -326,6 +333,7 @@ void TQRM_FrmNotepad::UpdateCaretPosition() {
 
 void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {
     if (activated_) {
+        print_->CurrentPageChanged();
         // A search over documents keeps the focus in its dialog.
         if (page->isVisible() && !(search_ && search_->SearchRunning()) &&
             !aux_->Selector().KeepsFocus())
@@ -392,6 +400,7 @@ void TQRM_FrmNotepad::UpdateStatusHint() {
 void TQRM_FrmNotepad::UpdateButtons() {
     if (TFilePage* page = CurrentPage()) modifiedShown_ = page->Modified();
     if (activated_) aux_->PagesChanged();
+    if (commands_) commands_->UpdateButtonStates();
 }
 
 void TQRM_FrmNotepad::ProcessParameter(const QString& word) {

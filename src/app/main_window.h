@@ -30,6 +30,7 @@ class TWindowRecovery;
 class TWindowSearch;
 class TFavoritesFeature;
 class TBrowserFeature;
+class TWindowPrint;
 class TMainCommands;
 class TSettingsKeeper;
 class TAuxWindows;
@@ -179,6 +180,7 @@ private:
     std::unique_ptr<TFavoritesFeature> favorites_;
     std::unique_ptr<TBrowserFeature> browser_;
     std::unique_ptr<TWindowClipbook> clipbook_;
+    std::unique_ptr<TWindowPrint> print_;
     std::unique_ptr<TWindowRecovery> recovery_;
     THelpViewer* helpViewer_ = nullptr;
     TRuler* ruler_ = nullptr;

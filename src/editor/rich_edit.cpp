@@ -336,6 +336,11 @@ bool TPliRichEdit::event(QEvent* event) {
         if (event == view_->Propagating()) view_->ClearPropagating();
         event->accept(); // the view's parents have seen it already when it was left
         return true;
+    case QEvent::FontChange:
+        // The view keeps a font of its own, so a font set on the editor never reaches it by
+        // propagation: the styles take the editor's font here.
+        ViewChanged(event);
+        return QWidget::event(event);
     default:
         return QWidget::event(event);
     }
@@ -385,7 +390,6 @@ void TPliRichEdit::BeginFill(qint64 bytes) {
     Sci(SB::SCI_SETUNDOCOLLECTION, 0);
     Sci(SB::SCI_SETREADONLY, 1);
     index_.Clear();
-    linesHaveStops_ = false;
     editPending_ = false;
     lastWasUndo_ = false;
     lastAnchor_ = lastCaret_ = -1; // the next check reports the caret of the new text
@@ -458,25 +462,15 @@ void TPliRichEdit::DocumentModified(int position, int type, int length) {
     if (!completion_.isActive()) completion_.start();
 }
 
-// Counts a pending insertion and gives the lines an edit touched the tab stops.
+// Counts a pending insertion.
 void TPliRichEdit::SettleEdit() const {
     if (!editPending_) return;
     editPending_ = false;
     if (editLength_ > 0) index_.Inserted(editPos_, editLength_);
-    if (tabPixels_.empty() && !linesHaveStops_) return;
-    const qsizetype first = Sci(SB::SCI_LINEFROMPOSITION, editPos_);
-    const qsizetype last = Sci(SB::SCI_LINEFROMPOSITION, editPos_ + editLength_);
-    // Dropping cached layouts waits for the change to complete: this may run inside one of
-    // Scintilla's notifications.
-    if (ApplyStopsToLines(first, last)) {
-        layoutsStale_ = true;
-        if (!completion_.isActive()) completion_.start();
-    }
 }
 
-// Scintilla may have laid out a new line before it got its stops, and keeps a cached layout
-// whose text has not changed: drop the cached layouts (changing the cache level does that,
-// without the full rewrap a style change would start).
+// Drops Scintilla's cached layouts (changing the cache level does that, without the full rewrap a
+// style change would start).
 void TPliRichEdit::InvalidateLayouts() const {
     const long level = Sci(SB::SCI_GETLAYOUTCACHE);
     Sci(SB::SCI_SETLAYOUTCACHE,
@@ -487,11 +481,6 @@ void TPliRichEdit::InvalidateLayouts() const {
 void TPliRichEdit::CompleteChange() {
     if (filling_) return;
     SettleEdit();
-    if (layoutsStale_) {
-        layoutsStale_ = false;
-        InvalidateLayouts();
-        viewport()->update();
-    }
     const qsizetype length = Sci(SB::SCI_GETLENGTH);
     if (index_.Bytes() != length) index_.Rebuild(length); // an edit we did not see
     if (completing_) return;
@@ -971,93 +960,21 @@ void TPliRichEdit::SetTabStops(int count, const int* stops) {
     TWaitCursor wait;
     tabPixels_ = std::move(pixels);
     tabEm_ = em;
-    tabGap_ = 0;
-    for (size_t i = 0; i < tabPixels_.size(); ++i)
-        tabGap_ = std::max(tabGap_, double(tabPixels_[i] - (i ? tabPixels_[i - 1] : 0)));
     ApplyStopsToDocument();
     UpdateDefaultTabWidth(); // lays the lines out again (and rewraps them) with the new stops
     changeLock_ = lock;
     modified_ = wasModified;
 }
 
-// How many stops a line can reach: its tabs cannot go past the first stop after the widest the
-// line could be drawn (each byte at most 1.2 em, a control character's mark at most 4 em, each tab
-// at most the widest gap between stops), and a few more so typing rarely needs more. A line
-// without a tab needs none. Short lists make setting stops on a large text much cheaper.
-int TPliRichEdit::StopsForLine(const char* text, qsizetype length) const {
-    if (tabPixels_.empty()) return 0;
-    constexpr int kSpareStops = 4;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    double ems = 0;
-    int tabs = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        const unsigned char c = p[i];
-        if (c == '\t')
-            ++tabs;
-        else
-            ems += (c < 32 || c == 127) ? 4.0 : 1.2;
-    }
-    if (tabs == 0) return 0;
-    const double widest = ems * tabEm_ + tabs * tabGap_;
-    const auto reach =
-        std::upper_bound(tabPixels_.begin(), tabPixels_.end(), widest) - tabPixels_.begin();
-    return int(std::min<qsizetype>(qsizetype(tabPixels_.size()), reach + 1 + kSpareStops));
-}
-
-// True when the line's stops had to change.
-bool TPliRichEdit::ApplyStopsToLine(qsizetype line, const char* text, qsizetype length) const {
-    if (tabPixels_.empty()) { // back to the default stops
-        if (Sci(SB::SCI_GETNEXTTABSTOP, line, 0) == 0) return false;
-        Sci(SB::SCI_CLEARTABSTOPS, line);
-        return true;
-    }
-    const int needed = StopsForLine(text, length);
-    long x = 0;
-    int correct = 0;
-    while (correct < needed) {
-        x = Sci(SB::SCI_GETNEXTTABSTOP, line, x);
-        if (x != tabPixels_[size_t(correct)]) break;
-        ++correct;
-    }
-    if (correct == needed) return false; // it has all it can use
-    Sci(SB::SCI_CLEARTABSTOPS, line);
-    for (int i = 0; i < needed; ++i)
-        Sci(SB::SCI_ADDTABSTOP, line, tabPixels_[size_t(i)]);
-    linesHaveStops_ = true;
-    return true;
-}
-
-bool TPliRichEdit::ApplyStopsToLines(qsizetype first, qsizetype last) const {
-    bool changed = false;
-    for (qsizetype line = first; line <= last; ++line) {
-        const qsizetype start = Sci(SB::SCI_POSITIONFROMLINE, line);
-        const qsizetype end = Sci(SB::SCI_GETLINEENDPOSITION, line);
-        changed = ApplyStopsToLine(line, Bytes(start, end - start), end - start) || changed;
-    }
-    return changed;
-}
-
-// Stops belong to lines in Scintilla. Every line holding a tab gets them now; a line without a tab
-// gets them when an edit touches it (SettleEdit), so a large text without tabs costs nothing.
+// The stops are one list for every line (Scintilla's line -1; the patched component keeps it
+// beside the stops of single lines): setting them costs the same on any text, and new lines and
+// edits need nothing.
 void TPliRichEdit::ApplyStopsToDocument() {
-    if (tabPixels_.empty() && !linesHaveStops_) return; // nothing to set, nothing to clear
-    const qsizetype length = Sci(SB::SCI_GETLENGTH);
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    const char* text =
-        reinterpret_cast<const char*>(view_->SendScintillaPtrResult(SB::SCI_GETCHARACTERPOINTER));
-    qsizetype from = 0;
-    while (from < length) {
-        const void* hit = std::memchr(text + from, '\t', size_t(length - from));
-        if (!hit) break;
-        const qsizetype line = Sci(SB::SCI_LINEFROMPOSITION, static_cast<const char*>(hit) - text);
-        const qsizetype start = Sci(SB::SCI_POSITIONFROMLINE, line);
-        const qsizetype end = Sci(SB::SCI_GETLINEENDPOSITION, line);
-        ApplyStopsToLine(line, text + start, end - start);
-        from = Sci(SB::SCI_POSITIONFROMLINE, line + 1);
-        if (from <= end) break; // past the last line
-    }
-    setUpdatesEnabled(updates);
+    if (Sci(SB::SCI_GETNEXTTABSTOP, -1, 0) == 0 && tabPixels_.empty()) return; // none set, none wanted
+    Sci(SB::SCI_CLEARTABSTOPS, -1);
+    for (int x : tabPixels_)
+        Sci(SB::SCI_ADDTABSTOP, -1, x);
+    InvalidateLayouts();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -246,9 +246,6 @@ private:
     void FinishFill(bool markModified);
     void ApplyStyles();
     void UpdateDefaultTabWidth();
-    int StopsForLine(const char* text, qsizetype length) const;
-    bool ApplyStopsToLine(qsizetype line, const char* text, qsizetype length) const;
-    bool ApplyStopsToLines(qsizetype first, qsizetype last) const;
     void InvalidateLayouts() const;
     void ApplyStopsToDocument();
 
@@ -275,7 +272,6 @@ private:
     TTabList tabList_;
     std::vector<int> tabPixels_;
     double tabEm_ = 0;          // the font's line height in pixels when the stops were set
-    double tabGap_ = 0;         // the widest distance between two stops
     mutable QTimer completion_; // completes a change after the event that made it
     QPointer<QMenu> popupMenu_;
 
@@ -299,9 +295,7 @@ private:
     mutable bool editPending_ = false;
     mutable qsizetype editPos_ = 0;
     mutable qsizetype editLength_ = 0;
-    mutable bool linesHaveStops_ = false; // some line of this document has stops of ours
-    mutable bool layoutsStale_ = false;   // Scintilla's cached layouts predate some stops
-    bool notifyPending_ = false;          // a change happened outside the change lock
+    bool notifyPending_ = false; // a change happened outside the change lock
     bool completing_ = false;
     bool filling_ = false;     // a bulk fill with notifications off
     bool inUndo_ = false;      // our Undo is running

@@ -114,3 +114,27 @@ TEST_F(EditSave, CancelOnTheSecondQuestionKeepsAllThreeDocuments) {
     EXPECT_EQ(ReadFile(names[1]), "b.txt on disk\n");
     EXPECT_EQ(ReadFile(names[2]), "c.txt on disk\nedit 2");
 }
+
+// A file of one 5 MB line: typed at both ends in the window and saved, it is written back whole.
+TEST_F(EditSave, LongLineIsEditedAtBothEndsAndSaved) {
+    QByteArray line;
+    line.reserve(5 << 20);
+    for (int i = 0; line.size() < (5 << 20); ++i)
+        line += "word" + QByteArray::number(i % 977) + (i % 13 ? " " : ", z\xc3\xa4h ");
+    const QString doc = WriteFile(runner.Home() + "/docs/line.txt", line);
+
+    QProcess& program = runner.Start({doc});
+    const QString window = runner.WaitForMainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    runner.Keys(window, {"End"});
+    runner.Type(window, QStringLiteral("tail"));
+    runner.Keys(window, {"Home"});
+    runner.Type(window, QStringLiteral("head"));
+    runner.Keys(window, {"ctrl+s"});
+    const QByteArray saved = "head" + line + "tail";
+    EXPECT_TRUE(ProgramRunner::WaitFor([&] { return ReadFile(doc) == saved; }, 20000))
+        << ReadFile(doc).left(40).toStdString() << " ... " << ReadFile(doc).right(40).toStdString();
+    runner.Keys(window, {"alt+f", "x"});
+    ASSERT_TRUE(ProgramRunner::WaitForExit(program));
+    EXPECT_EQ(runner.Boxes(), QStringList{});
+}

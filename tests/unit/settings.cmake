@@ -4,3 +4,6 @@ quillory_add_test(unit_settings LABEL unit
 quillory_add_test(unit_history LABEL unit
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/history_test.cpp
     LIBS quillory_app)
+quillory_add_test(unit_print_settings LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_settings_test.cpp
+    LIBS quillory_print)

@@ -4,3 +4,7 @@ quillory_add_test(widgets_rich_edit LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/rich_edit_test.cpp
     LIBS quillory_editor QScintilla::QScintilla Qt6::PrintSupport)
 set_target_properties(widgets_rich_edit PROPERTIES QUILLORY_USES_QSCINTILLA ON)
+quillory_add_test(widgets_long_line LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/long_line_test.cpp
+    LIBS quillory_editor QScintilla::QScintilla Qt6::PrintSupport)
+set_target_properties(widgets_long_line PROPERTIES QUILLORY_USES_QSCINTILLA ON)
