@@ -16,6 +16,7 @@
 #include "app/text_commands.h"
 #include "app/window_clipbook.h"
 #include "app/window_print.h"
+#include "app/window_recovery.h"
 #include "app/window_search.h"
 #include "browser/link_text.h"
 #include "dialogs/prompt_dialogs.h"
@@ -145,6 +146,10 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
     clipbook_ = std::make_unique<TWindowClipbook>(*this);
+    recovery_ = std::make_unique<TWindowRecovery>(*this, [this] {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            documents_->CheckExternalChanges();
+    });
 
     setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
     setStatusTip(Banner());
@@ -301,6 +306,7 @@ void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
     browser_->WatchPage(page);
     if (clipbook_) clipbook_->PageCreated(page);
+    if (recovery_) recovery_->Watch(page);
     connect(page, &TPliRichEdit::OnChange, this,
             [this](TPliRichEdit* p) { pageChanged(static_cast<TFilePage*>(p)); });
     connect(page, &TPliRichEdit::OnCursorMove, this, [this](TPliRichEdit* p) {
@@ -502,6 +508,8 @@ void TQRM_FrmNotepad::FirstActivate() {
     // while it was loading is asked about now.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         documents_->CheckExternalChanges();
+    // Unsaved changes an ended run left are offered once the window is up.
+    QTimer::singleShot(0, this, [this] { recovery_->Start(); });
 }
 
 void TQRM_FrmNotepad::updateSystemMenu() {
@@ -585,6 +593,7 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         aux_->StoreSettings(settings_.AutoSavePos);
         clipbook_->BeforeExit(settings_.AutoSavePos);
         keeper_->SaveAtExit();
+        recovery_->Finish();
         tabPages_->SetDestroyObjects(false);
         try {
             DeleteTempFiles(pageContext_.TempFiles);

@@ -26,6 +26,7 @@ class TFileOperations;
 class THelpViewer;
 class TSysTrayObj;
 class TWindowClipbook;
+class TWindowRecovery;
 class TWindowSearch;
 class TFavoritesFeature;
 class TBrowserFeature;
@@ -122,6 +123,7 @@ public:
     TSettingsKeeper& Keeper() const { return *keeper_; }
     TDocumentCommands& Documents() const { return *documents_; }
     TWindowSearch& Search() const { return *search_; }
+    TWindowRecovery& Recovery() const { return *recovery_; }
     // The settings' page and text colours on this platform.
     QColor PaperColor() const;
     QColor InkColor() const;
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<TBrowserFeature> browser_;
     std::unique_ptr<TWindowClipbook> clipbook_;
     std::unique_ptr<TWindowPrint> print_;
+    std::unique_ptr<TWindowRecovery> recovery_;
     THelpViewer* helpViewer_ = nullptr;
     TRuler* ruler_ = nullptr;
     TAuxWindows* aux_ = nullptr;

@@ -148,6 +148,8 @@ TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& program
     s.AutoSaveFiles = readBool("AutoSaveFiles", false);
     s.AutoRefresh = readBool("AutoRefresh", s.AutoRefresh);
     s.MakeBackups = readBool("MakeBackups", false);
+    s.MaxSnapshotSize = readInt("MaxSnapshotSize", 256);
+    if (s.MaxSnapshotSize < 0) s.MaxSnapshotSize = 256;
     s.AutoSavePos = readBool("AutoSavePos", true);
 
     s.Font.Name = readString("FontName", QStringLiteral("Courier New")).left(kFontNameLength);

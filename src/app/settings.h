@@ -52,6 +52,8 @@ struct TSettings {
     bool AutoRefresh = false; // current
     bool MakeBackups = false;
     bool AutoSavePos = true;
+    // Megabytes: unsaved changes of larger documents are not kept for recovery. Never written.
+    int MaxSnapshotSize = 256;
     TSettingsFont Font;           // "FontName", "FontSize", "FontStyle"
     QString TabSettings;          // current
     int TabUnits = 0;             // 0 inches, 1 centimetres, 2 pixels

@@ -19,9 +19,11 @@
 using namespace e2e;
 
 namespace {
-// Settings with the document in the Reopen list, so the next start knows it.
+// Settings with the document in the Reopen list, so the next start knows it. The unsaved
+// change is not kept for recovery (MaxSnapshotSize=0), so no recovery question comes between a
+// kill and the next start's window: what is looked at here is the saving's own leftovers.
 QByteArray SettingsKnowing(const QString& doc) {
-    return SettingsWithOptions("") +
+    return SettingsWithOptions("MaxSnapshotSize=0\r\n") +
            "[History]\r\nHistoryCount=1\r\nFileName_1=" + QFile::encodeName(doc) + "\r\n";
 }
 

@@ -2,6 +2,7 @@
 #include "platform/system_paths.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     // texts, nothing written beside the build.
     QTemporaryDir programDir;
     SetProgramDirForTesting(programDir.path());
+    // Snapshots of unsaved documents go to a folder of the test run, never the user's.
+    QTemporaryDir stateDir;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

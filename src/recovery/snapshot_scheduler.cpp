@@ -1,0 +1,123 @@
+// Snapshot timing and the writer thread.
+#include "recovery/snapshot_scheduler.h"
+
+#include "recovery/recovery_host.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+// The timer looks at the documents this often; a document is snapshotted at most once per gap,
+// so typing into a large one copies its text only now and then.
+constexpr int kTickMs = 1000;
+constexpr int kGapMs = TSnapshotScheduler::kLatestMs - 2 * kTickMs;
+} // namespace
+
+TSnapshotScheduler::TSnapshotScheduler(TRecoveryHost& host, std::unique_ptr<TSnapshotStore> store,
+                                       QObject* parent)
+    : QObject(parent), host_(host), store_(std::move(store)) {
+    writer_.setMaxThreadCount(1);
+    writer_.setExpiryTimeout(-1);
+    timer_.setInterval(kTickMs);
+    connect(&timer_, &QTimer::timeout, this, &TSnapshotScheduler::Tick);
+}
+
+TSnapshotScheduler::~TSnapshotScheduler() {
+    timer_.stop();
+    writer_.waitForDone();
+}
+
+bool TSnapshotScheduler::Start(QString* error) {
+    // The folder is made on the first snapshot; one that is there already is checked now.
+    const bool ok = !QFileInfo::exists(store_->Folder()) || store_->Open(error);
+    timer_.start();
+    return ok;
+}
+
+void TSnapshotScheduler::Changed(int document) {
+    states_[document].changed = true;
+}
+
+void TSnapshotScheduler::Closed(int document) {
+    const auto it = states_.find(document);
+    if (it == states_.end()) return;
+    if (it->second.onDisk) remove(document, it->second);
+    states_.erase(it);
+}
+
+void TSnapshotScheduler::Tick() {
+    if (finished_) return;
+    for (const int document : host_.Documents()) {
+        TState& state = states_[document];
+        if (!host_.Modified(document)) {
+            // Saved, reloaded or undone to the saved text: nothing to recover.
+            if (state.onDisk) remove(document, state);
+            state.changed = false;
+            continue;
+        }
+        if (state.writing || (!state.changed && state.onDisk)) continue;
+        if (state.lastStarted.isValid() && state.lastStarted.elapsed() < kGapMs) continue;
+        if (host_.TextBytes(document) > host_.MaxSnapshotBytes()) {
+            // An older, smaller snapshot would bring back text that is not the last.
+            if (state.onDisk) remove(document, state);
+            continue;
+        }
+        snapshot(document, state);
+    }
+}
+
+void TSnapshotScheduler::snapshot(int document, TState& state) {
+    QString error;
+    if (!store_->IsOpen() && !store_->Open(&error)) {
+        reportFailure(error);
+        return;
+    }
+    TSnapshot copy = host_.Snapshot(document);
+    state.changed = false;
+    state.writing = true;
+    state.onDisk = true;
+    state.lastStarted.start();
+    TSnapshotStore* store = store_.get();
+    writer_.start([this, store, document, copy = std::move(copy)]() mutable {
+        QString error;
+        const bool ok = store->Write(document, std::move(copy), &error);
+        QMetaObject::invokeMethod(
+            this,
+            [this, document, ok, error] {
+                const auto it = states_.find(document);
+                if (it != states_.end()) it->second.writing = false;
+                if (!ok) reportFailure(error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TSnapshotScheduler::reportFailure(const QString& error) {
+    // Said once: snapshots failing is no reason to stop typing.
+    if (failureReported_) return;
+    failureReported_ = true;
+    std::fprintf(stderr, "quillory: %s\n", qPrintable(error));
+}
+
+void TSnapshotScheduler::remove(int document, TState& state) {
+    state.onDisk = false;
+    TSnapshotStore* store = store_.get();
+    writer_.start([store, document] { store->Remove(document); });
+}
+
+void TSnapshotScheduler::AfterWrites(std::function<void()> job) {
+    writer_.start(std::move(job));
+}
+
+void TSnapshotScheduler::WaitForWrites() {
+    writer_.waitForDone();
+}
+
+void TSnapshotScheduler::Finish() {
+    finished_ = true;
+    timer_.stop();
+    writer_.waitForDone();
+    store_->RemoveOwn();
+}

@@ -1,0 +1,65 @@
+// TSnapshotScheduler: writes a snapshot of each document with unsaved changes a few seconds
+// after it changed, and removes it when the changes are saved or given up. The text is copied on
+// the window's thread; encoding the file and writing it happen on a writer thread of its own, in
+// the order asked, so typing never waits for the disk.
+#pragma once
+
+#include "recovery/snapshot_store.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class TRecoveryHost;
+
+class TSnapshotScheduler : public QObject {
+    Q_OBJECT
+public:
+    // A document's snapshot is written at most this long after its last change.
+    static constexpr int kLatestMs = 5000;
+
+    TSnapshotScheduler(TRecoveryHost& host, std::unique_ptr<TSnapshotStore> store,
+                       QObject* parent = nullptr);
+    ~TSnapshotScheduler() override;
+
+    TSnapshotStore& Store() { return *store_; }
+    // Starts looking at the documents. The store's folder is made on the first snapshot; false
+    // when a folder that is there already cannot be used.
+    bool Start(QString* error);
+    // The document's text or state changed.
+    void Changed(int document);
+    // The document was closed: its snapshot goes.
+    void Closed(int document);
+    // Looks at every document now (what the timer does).
+    void Tick();
+    // Runs the job on the writer thread after every snapshot asked for so far.
+    void AfterWrites(std::function<void()> job);
+    // Waits until everything asked of the writer thread is done.
+    void WaitForWrites();
+    // A clean end: the writes finish and every snapshot of this run goes.
+    void Finish();
+
+private:
+    struct TState {
+        bool changed = true;       // changed since the last snapshot began
+        bool onDisk = false;       // a snapshot may exist
+        bool writing = false;      // a snapshot of it is on the writer thread
+        QElapsedTimer lastStarted; // when the last snapshot began
+    };
+    void snapshot(int document, TState& state);
+    void remove(int document, TState& state);
+    void reportFailure(const QString& error);
+
+    TRecoveryHost& host_;
+    std::unique_ptr<TSnapshotStore> store_;
+    std::map<int, TState> states_;
+    QTimer timer_;
+    bool finished_ = false;
+    bool failureReported_ = false;
+    QThreadPool writer_; // last: waited for before the rest goes
+};

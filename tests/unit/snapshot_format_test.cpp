@@ -1,0 +1,119 @@
+// The snapshot file: every field survives a round trip, and damaged bytes are refused whole.
+#include "recovery/snapshot_format.h"
+
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TSnapshot Sample() {
+    TSnapshot s;
+    s.owner = {4711, 123456789, "8c1e5c2a-0000-4000-8000-000000000001"};
+    s.fileName = QStringLiteral("/home/u/a b/Fü%20r\nneu.txt");
+    s.format = {TTextEncoding::Windows1252, TLineEndStyle::Lf};
+    s.caret = 17;
+    s.fileDate = 1700000000123456789;
+    // A blank line and header-like lines inside the text are text.
+    s.text = "line=1\r\n\r\npid=5\r\nQuillory snapshot 1\r\n\xc3\xa9t\xc3\xa9";
+    return s;
+}
+
+void ExpectSame(const TSnapshot& a, const TSnapshot& b) {
+    EXPECT_EQ(a.owner, b.owner);
+    EXPECT_EQ(a.fileName, b.fileName);
+    EXPECT_EQ(a.untitledNumber, b.untitledNumber);
+    EXPECT_EQ(a.format, b.format);
+    EXPECT_EQ(a.caret, b.caret);
+    EXPECT_EQ(a.fileDate, b.fileDate);
+    EXPECT_EQ(a.text, b.text);
+}
+} // namespace
+
+TEST(SnapshotFormat, EveryFieldSurvivesARoundTrip) {
+    struct Row {
+        const char* name;
+        std::function<void(TSnapshot&)> change;
+    } rows[] = {
+        {"named, Windows-1252, LF", [](TSnapshot&) {}},
+        {"untitled, empty text",
+         [](TSnapshot& s) {
+             s.fileName.clear();
+             s.untitledNumber = 3;
+             s.text.clear();
+             s.caret = 0;
+             s.fileDate = 0;
+         }},
+        {"UTF-8 with BOM, CR LF",
+         [](TSnapshot& s) {
+             s.format = {TTextEncoding::Utf8Bom, TLineEndStyle::CrLf};
+         }},
+        {"UTF-8", [](TSnapshot& s) { s.format.encoding = TTextEncoding::Utf8; }},
+        {"OEM character set", [](TSnapshot& s) { s.format.encoding = TTextEncoding::Oem850; }},
+        {"text ending in CR LF", [](TSnapshot& s) { s.text += "\r\n"; }},
+        {"text with NUL bytes", [](TSnapshot& s) { s.text = QByteArray("a\0b\0", 4); }},
+        {"name with = and a percent sign", [](TSnapshot& s) { s.fileName = "/x=%41=.txt"; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TSnapshot s = Sample();
+        row.change(s);
+        const TSnapshotParse parsed = ParseSnapshot(SerializeSnapshot(s));
+        ASSERT_TRUE(parsed.snapshot.has_value()) << parsed.error.toStdString();
+        ExpectSame(*parsed.snapshot, s);
+        const std::optional<TSnapshot> head = ParseSnapshotHeader(SerializeSnapshot(s));
+        ASSERT_TRUE(head.has_value());
+        EXPECT_EQ(head->fileName, s.fileName);
+    }
+}
+
+TEST(SnapshotFormat, DamagedOrTruncatedBytesAreRefusedWithAReason) {
+    const QByteArray good = SerializeSnapshot(Sample());
+    const qsizetype textStart = good.indexOf("\n\n") + 2;
+    QByteArray flipped = good;
+    flipped[flipped.size() - 3] = 'X';
+    QByteArray wrongLength = good;
+    wrongLength.replace("length=", "length=1");
+    QByteArray noEncoding = good;
+    noEncoding.replace("encoding=windows-1252\n", "");
+    QByteArray badEncoding = good;
+    badEncoding.replace("encoding=windows-1252", "encoding=ebcdic");
+    QByteArray badNumber = good;
+    badNumber.replace("caret=17", "caret=1x7");
+    QByteArray negative = good;
+    negative.replace("caret=17", "caret=-1");
+    QByteArray badLine = good;
+    badLine.replace("caret=17\n", "caret=17\nno equals sign\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } rows[] = {
+        {"empty file", QByteArray(), "not a Quillory snapshot"},
+        {"another file", "hello\n\nworld", "not a Quillory snapshot"},
+        {"header cut short", good.left(40), "header is cut short"},
+        {"text cut short", good.left(textStart + 5), "text is cut short (5 of"},
+        {"text missing", good.left(textStart), "text is cut short (0 of"},
+        {"bytes after the text", good + "x", "bytes after its text"},
+        {"a changed byte", flipped, "checksum differs"},
+        {"length too large", wrongLength, "cut short"},
+        {"a key missing", noEncoding, "header is damaged"},
+        {"an unknown encoding", badEncoding, "header is damaged"},
+        {"a number that is none", badNumber, "header is damaged"},
+        {"a negative caret", negative, "header is damaged"},
+        {"a line without =", badLine, "damaged line"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TSnapshotParse parsed = ParseSnapshot(row.bytes);
+        EXPECT_FALSE(parsed.snapshot.has_value());
+        EXPECT_TRUE(parsed.error.contains(QLatin1String(row.reason))) << parsed.error.toStdString();
+    }
+}
+
+TEST(SnapshotFormat, UnknownKeysOfALaterVersionAreIgnored) {
+    QByteArray bytes = SerializeSnapshot(Sample());
+    bytes.replace("caret=17\n", "caret=17\nselection=4\n");
+    const TSnapshotParse parsed = ParseSnapshot(bytes);
+    ASSERT_TRUE(parsed.snapshot.has_value()) << parsed.error.toStdString();
+    ExpectSame(*parsed.snapshot, Sample());
+}

@@ -1,0 +1,43 @@
+// A stand-in for the main window in the recovery tests: documents as plain values.
+#pragma once
+
+#include "recovery/recovery_host.h"
+
+#include <QWidget>
+
+#include <map>
+
+struct TFakeDocument {
+    bool modified = false;
+    TSnapshot snapshot; // what the page holds
+};
+
+class TFakeRecoveryHost : public TRecoveryHost {
+public:
+    std::map<int, TFakeDocument> documents;
+    std::vector<TSnapshot> restored;
+    int checks = 0;
+    qint64 maxBytes = 1 << 20;
+    QWidget parent;
+
+    QWidget* DialogParent() override { return &parent; }
+    std::vector<int> Documents() const override {
+        std::vector<int> ids;
+        for (const auto& [id, d] : documents)
+            ids.push_back(id);
+        return ids;
+    }
+    bool Modified(int document) const override { return documents.at(document).modified; }
+    qint64 TextBytes(int document) const override {
+        return documents.at(document).snapshot.text.size();
+    }
+    TSnapshot Snapshot(int document) const override { return documents.at(document).snapshot; }
+    qint64 MaxSnapshotBytes() const override { return maxBytes; }
+    int RestoreDocument(const TSnapshot& snapshot) override {
+        restored.push_back(snapshot);
+        const int id = 100 + int(restored.size());
+        documents[id] = {true, snapshot};
+        return id;
+    }
+    void CheckFilesOnDisk() override { ++checks; }
+};
