@@ -7,6 +7,9 @@
 #   QUILLORY_BENCH_FILES="2MB 100MB"   the multi-line files to open (empty: none; the tab-stop
 #                                      row only with QUILLORY_BENCH_TABS=1 then)
 #   QUILLORY_BENCH_LINES="5MB_line"    the single-line files (empty: none)
+#   QUILLORY_BENCH_TEXT=1              adds Edit > Lines > Sort of 1 000 000 lines and Replace All
+#                                      of 500 000 hits in 50 MB, pressed in the window, beside
+#                                      GNU sort -f and sed on the same files
 #
 #   bench/whole_program.sh [build-dir] [data-dir]
 #
@@ -166,6 +169,61 @@ for name in ${QUILLORY_BENCH_LINES-5MB_line 50MB_line}; do
     stop_program
     echo "  peak memory $((PEAK_KIB / 1024)) MiB"
 done
+
+# Text tools in the window: the command is started by its keys, the time runs until the program
+# is idle again (the document changed and painted). The anchors run on the same file, best of 3.
+anchor_ms() {
+    local best= start end ms
+    for _ in 1 2 3; do
+        start=$(now_ms)
+        "$@" >/dev/null
+        end=$(now_ms)
+        ms=$((end - start))
+        [[ -z "$best" || $ms -lt $best ]] && best=$ms
+    done
+    echo "$best"
+}
+command_row() {
+    local label=$1 ms=$2 anchor=$3 anchor_label=$4 allowed=$5
+    awk -v l="$label" -v w="$ms" -v a="$anchor" -v n="$anchor_label" -v g="$allowed" 'BEGIN {
+        printf "  %-34s %9d %9d %8.2f %7s  %s\n", l, w, a, w / a, g, n }'
+}
+if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
+    SORT_DOC="$DATA/text-document.txt"
+    [[ -s "$SORT_DOC" ]] || "$BUILD/bin/text_bench" --dump="$SORT_DOC"
+    REPLACE_DOC="$DATA/replace-50MB.txt"
+    # 1 000 000 lines of about 50 bytes, every second one with "needle" in one of three spellings.
+    [[ -s "$REPLACE_DOC" ]] || awk 'BEGIN { split("needle Needle NEEDLE", n, " ");
+        for (i = 0; i < 1000000; i++) printf "line %07d of the text with words %s\r\n", i,
+            (i % 2 ? n[int(i / 2) % 3 + 1] : "and more") }' >"$REPLACE_DOC"
+    echo "== Text tools in the window (ms until idle; anchor best of 3; ratio window / anchor)"
+    printf '  %-34s %9s %9s %8s %7s  %s\n' command window_ms anchor_ms ratio target anchor
+    start_program sort "$SORT_DOC" ""
+    DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    start=$(now_ms)
+    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 alt+e l s
+    wait_idle "$start" 500
+    sort_ms=$IDLE_MS
+    stop_program
+    anchor=$(anchor_ms env LC_ALL=C sort -f "$SORT_DOC")
+    command_row "Sort, 1 000 000 lines" "$sort_ms" "$anchor" "LC_ALL=C sort -f" 1.5
+    start_program replace "$REPLACE_DOC" ""
+    DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 ctrl+r
+    sleep 0.5
+    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 alt+n
+    DISPLAY=":$DISPLAY_NUMBER" xdotool type --delay 10 needle
+    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 alt+p
+    DISPLAY=":$DISPLAY_NUMBER" xdotool type --delay 10 haystack
+    sleep 0.3
+    start=$(now_ms)
+    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 0 alt+a
+    wait_idle "$start" 500
+    replace_ms=$IDLE_MS
+    stop_program
+    anchor=$(anchor_ms env LC_ALL=C.UTF-8 sed 's/needle/haystack/gI' "$REPLACE_DOC")
+    command_row "Replace All, 500 000 hits, 50 MB" "$replace_ms" "$anchor" "sed s///gI" 2
+fi
 
 # Bad input (QUILLORY_BENCH_BAD=1; QUILLORY_BENCH_HUGE=1 adds a 1 GB single line): each file is
 # opened, then End, three keys and Home are pressed; the program must stay alive.

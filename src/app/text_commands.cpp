@@ -248,8 +248,8 @@ TTextRange TransformBlock(TPliRichEdit& editor, TTextRange block,
         if (head < text.size() || head < result.size()) {
             editor.SetUpdating(true);
             updating = true;
-            editor.SetSel(int(block.start + head), int(text.size() - head - tail));
-            editor.SetSelText(result.sliced(head, result.size() - head - tail), true);
+            editor.ReplaceRange(int(block.start + head), int(text.size() - head - tail),
+                                result.sliced(head, result.size() - head - tail));
         }
         selected = {block.start, result.size()};
     } catch (...) {
@@ -325,16 +325,18 @@ void TTextCommands::ProcessLines(TLineOperation operation) {
     TFilePage* page = WritablePage(host_);
     if (!page || page->IsEmpty()) return;
     int first = 0, last = 0;
-    if (page->HasSelection() || operation == loTrimBlanks || operation == loIndent ||
-        operation == loUnindent) {
+    const bool onLines = page->HasSelection() || operation == loTrimBlanks ||
+                         operation == loIndent || operation == loUnindent;
+    if (onLines) {
         ExtendSelectionToLines(*page, true, true, first, last);
     } else {
-        // No selection: Sort, Adjust Line Breaks and Compress take the whole document.
+        // No selection: Sort, Adjust Line Breaks and Compress take the whole document (not
+        // selected first: selecting a big text copies it out).
         last = page->LineCount() - 1;
-        page->SelectAll();
     }
     if (last < first || (first == last && operation == loSort)) return;
-    const TTextRange block{page->SelStart(), page->SelLength()};
+    const TTextRange block = onLines ? TTextRange{page->SelStart(), page->SelLength()}
+                                     : TTextRange{0, page->TextLength()};
     const int indentSize = host_.Settings().IndentSize;
     TransformBlock(*page, block, [operation, indentSize](QStringView text) -> QString {
         switch (operation) {

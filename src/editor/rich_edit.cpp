@@ -676,6 +676,32 @@ void TPliRichEdit::SetSelText(const QString& text, bool canUndo) {
     CompleteChange();
 }
 
+void TPliRichEdit::ReplaceRange(int start, int length, const QString& text, bool canUndo) {
+    if (filling_) return;
+    CompleteChange();
+    const qsizetype total = TextLength();
+    const qsizetype from = std::clamp<qsizetype>(start, 0, total);
+    const qsizetype to = std::clamp<qsizetype>(from + std::max(length, 0), from, total);
+    const qsizetype a = PositionOfOffset(from);
+    const qsizetype b = PositionOfOffset(to);
+    const QByteArray utf8 = text.toUtf8();
+    {
+        TWritable writable(*this);
+        if (!canUndo) Sci(SB::SCI_SETUNDOCOLLECTION, 0);
+        Sci(SB::SCI_BEGINUNDOACTION);
+        Sci(SB::SCI_SETTARGETRANGE, a, long(b));
+        SciText(SB::SCI_REPLACETARGET, utf8.size(), utf8.constData());
+        Sci(SB::SCI_ENDUNDOACTION);
+        Sci(SB::SCI_GOTOPOS, a + utf8.size());
+        if (!canUndo) {
+            Sci(SB::SCI_SETUNDOCOLLECTION, 1);
+            Sci(SB::SCI_EMPTYUNDOBUFFER); // its positions no longer fit the text
+            lastWasUndo_ = false;
+        }
+    }
+    CompleteChange();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lines
 
@@ -974,7 +1000,8 @@ void TPliRichEdit::SetTabStops(int count, const int* stops) {
 // beside the stops of single lines): setting them costs the same on any text, and new lines and
 // edits need nothing.
 void TPliRichEdit::ApplyStopsToDocument() {
-    if (Sci(SB::SCI_GETNEXTTABSTOP, -1, 0) == 0 && tabPixels_.empty()) return; // none set, none wanted
+    if (Sci(SB::SCI_GETNEXTTABSTOP, -1, 0) == 0 && tabPixels_.empty())
+        return; // none set, none wanted
     Sci(SB::SCI_CLEARTABSTOPS, -1);
     for (int x : tabPixels_)
         Sci(SB::SCI_ADDTABSTOP, -1, x);

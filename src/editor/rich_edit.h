@@ -76,6 +76,10 @@ public:
     // Replaces the selection (even on a read-only control). canUndo false leaves the edit out of
     // the undo history, which is then emptied.
     void SetSelText(const QString& text, bool canUndo = true);
+    // Replaces `length` characters from `start` by `text` as one undo step, leaving the selection
+    // alone: a large programmatic selection would be copied out (the X11 primary selection).
+    // The caret ends after the inserted text.
+    void ReplaceRange(int start, int length, const QString& text, bool canUndo = true);
     bool HasSelection() const { return SelLength() > 0; }
     bool NotAllSelected() const { return SelLength() != TextLength(); }
 

@@ -220,8 +220,7 @@ TPageReplacement ReplaceOnPage(TPliRichEdit& page, const QString& findText,
     const qsizetype newCaret = lastOffset + lastRun.lastStep + (down ? replacement.size() : 0);
 
     TPageUpdate update(page);
-    page.SetSel(int(lo), int(hi - lo));
-    page.SetSelText(middle);
+    page.ReplaceRange(int(lo), int(hi - lo), middle);
     page.SetSel(int(newCaret), 0);
     return {count, second.count > 0};
 }

@@ -251,6 +251,24 @@ TEST_F(RichEditTest, UndoThenUndoAgainRestores) {
     EXPECT_TRUE(edit->Modified());
 }
 
+// A range replaced by offsets (UTF-16 units, a surrogate pair and CR LF before it) is one undo
+// step that restores the text; the selection elsewhere is not used and the caret ends after it.
+TEST_F(RichEditTest, ReplaceRangeIsOneUndoStepAtUtf16Offsets) {
+    const QString original = QStringLiteral("a\U0001F600b\r\nc\u00e9d\r\nend");
+    Load(original);
+    edit->SetSel(0, 1);
+    edit->ReplaceRange(6, 3, QStringLiteral("\u00fcXY\u00df"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("a\U0001F600b\r\n\u00fcXY\u00df\r\nend"));
+    EXPECT_EQ(edit->SelLength(), 0);
+    EXPECT_EQ(edit->SelStart(), 10);
+    EXPECT_TRUE(edit->Modified());
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), original);
+    // Past the end: clamped to the text.
+    edit->ReplaceRange(original.size() - 1, 50, QStringLiteral("!"));
+    EXPECT_EQ(edit->Text(), original.chopped(1) + QLatin1Char('!'));
+}
+
 TEST_F(RichEditTest, SetSelTextWithoutUndoEmptiesTheHistory) {
     Load(QStringLiteral("abc"));
     edit->SetSel(3, 0);
