@@ -140,14 +140,82 @@ bool writableKeyName(QStringView key) {
 
 } // namespace
 
-QString TProfileFile::fold(const QString& name) {
+QString TProfileFile::fold(QStringView name) {
     return trimBlanks(name).toString().toCaseFolded();
 }
 
+QStringView TProfileFile::lineText(const Line& line) const {
+    if (line.edited) return edited_[line.start];
+    return QStringView(text_).mid(line.start, line.length);
+}
+
+QStringView TProfileFile::sectionName(int section) const {
+    const QStringView text = lineText(lines_[sections_[size_t(section)].firstLine]);
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
+    return trimBlanks(text.mid(open + 1, close - open - 1));
+}
+
+QStringView TProfileFile::keyName(const Line& line) const {
+    const QStringView text = lineText(line);
+    return trimBlanks(text.left(text.indexOf(QLatin1Char('='))));
+}
+
+quint32 TProfileFile::sectionEnd(int section) const {
+    return size_t(section) + 1 < sections_.size() ? sections_[size_t(section) + 1].firstLine
+                                                  : quint32(lines_.size());
+}
+
+quint64 TProfileFile::sectionHash(const QString& folded) {
+    return quint64(qHash(QStringView(folded), size_t(0)));
+}
+
+quint64 TProfileFile::keyHash(int section, const QString& folded) {
+    return quint64(qHash(QStringView(folded), size_t(0))) ^
+           (quint64(quint32(section) + 1) * 0x9E3779B97F4A7C15ull);
+}
+
+int TProfileFile::findSection(const QString& folded) const {
+    for (quint64 h = sectionHash(folded);; ++h) {
+        const auto it = sectionIds_.constFind(h);
+        if (it == sectionIds_.constEnd()) return -1;
+        const Section& s = sections_[size_t(*it)];
+        if (!s.erased && sectionName(*it).toString().toCaseFolded() == folded) return *it;
+    }
+}
+
+void TProfileFile::addSection(const QString& folded, int section) {
+    quint64 h = sectionHash(folded);
+    while (sectionIds_.contains(h))
+        ++h;
+    sectionIds_.insert(h, section);
+}
+
+int TProfileFile::findKey(int section, const QString& folded) const {
+    for (quint64 h = keyHash(section, folded);; ++h) {
+        const auto it = keys_.constFind(h);
+        if (it == keys_.constEnd()) return -1;
+        if (it->section != section) continue;
+        const Line& line = lines_[size_t(it->line)];
+        if (line.kind == Kind::Key && keyName(line).toString().toCaseFolded() == folded)
+            return it->line;
+    }
+}
+
+void TProfileFile::addKey(int section, const QString& folded, int line) {
+    quint64 h = keyHash(section, folded);
+    while (keys_.contains(h))
+        ++h;
+    keys_.insert(h, Pos{section, line});
+}
+
 void TProfileFile::clear() {
+    text_.clear();
+    edited_.clear();
+    lines_.clear();
     sections_.clear();
-    names_.clear();
-    ids_.clear();
+    sectionIds_.clear();
+    keys_.clear();
     sections_.push_back(Section{}); // the lines before the first header
     modified_ = false;
 }
@@ -194,27 +262,31 @@ void TProfileFile::LoadFromBytes(const QByteArray& bytes) {
 
 void TProfileFile::parse(const QString& text) {
     clear();
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
+    text_ = text;
+    const QChar* p = text_.constData();
+    const qsizetype n = text_.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = p[i];
         if (c == QLatin1Char('\r')) {
             const bool crlf = i + 1 < n && p[i + 1] == QLatin1Char('\n');
-            addLine(text.mid(start, i - start), crlf ? Eol::CrLf : Eol::Cr);
+            addLine(start, i - start, crlf ? Eol::CrLf : Eol::Cr);
             if (crlf) ++i;
             start = i + 1;
         } else if (c == QLatin1Char('\n')) {
-            addLine(text.mid(start, i - start), Eol::Lf);
+            addLine(start, i - start, Eol::Lf);
             start = i + 1;
         }
     }
-    if (start < n) addLine(text.mid(start), Eol::None);
+    if (start < n) addLine(start, n - start, Eol::None);
+    lines_.shrink_to_fit();
+    sections_.shrink_to_fit();
 }
 
-void TProfileFile::addLine(const QString& text, Eol eol) {
-    Line line{text, 0, Kind::Other, eol};
-    const QStringView view(text);
+void TProfileFile::addLine(qsizetype start, qsizetype length, Eol eol) {
+    Line line{quint32(start), quint32(length), 0, Kind::Other, eol, false};
+    const QStringView view = QStringView(text_).mid(start, length);
+    const int index = int(lines_.size());
     qsizetype b = 0;
     while (b < view.size() && isBlank(view[b]))
         ++b;
@@ -223,20 +295,19 @@ void TProfileFile::addLine(const QString& text, Eol eol) {
     } else if (view[b] == QLatin1Char(';')) {
         line.kind = Kind::Comment;
     } else if (view[b] == QLatin1Char('[') && view.lastIndexOf(QLatin1Char(']')) > b) {
-        const qsizetype close = view.lastIndexOf(QLatin1Char(']'));
         line.kind = Kind::Header;
-        Section section;
-        section.name = trimBlanks(view.mid(b + 1, close - b - 1)).toString();
-        const QString folded = section.name.toCaseFolded();
-        auto it = ids_.constFind(folded);
-        if (it == ids_.constEnd()) {
-            it = ids_.insert(folded, int(names_.size()));
-            names_.emplace_back();
+        lines_.push_back(line);
+        const int s = int(sections_.size());
+        sections_.push_back(Section{quint32(index), -1, s, false});
+        const QString folded = sectionName(s).toString().toCaseFolded();
+        const int first = findSection(folded);
+        if (first < 0) {
+            addSection(folded, s);
+        } else {
+            sections_[size_t(s)].lastSame = -1;
+            sections_[size_t(sections_[size_t(first)].lastSame)].nextSame = s;
+            sections_[size_t(first)].lastSame = s;
         }
-        section.id = *it;
-        names_[size_t(section.id)].sections.push_back(int(sections_.size()));
-        section.lines.push_back(std::move(line));
-        sections_.push_back(std::move(section));
         return;
     } else {
         const qsizetype eq = view.indexOf(QLatin1Char('='), b);
@@ -245,38 +316,36 @@ void TProfileFile::addLine(const QString& text, Eol eol) {
             qsizetype v = eq + 1;
             while (v < view.size() && isBlank(view[v]))
                 ++v;
-            line.valueStart = int(v);
-            Section& section = sections_.back();
-            if (section.id >= 0) {
-                const QString folded = trimBlanks(view.mid(b, eq - b)).toString().toCaseFolded();
-                QHash<QString, Pos>& keys = names_[size_t(section.id)].keys;
-                if (!keys.contains(folded))
-                    keys.insert(folded, Pos{int(sections_.size() - 1), int(section.lines.size())});
-            }
+            line.valueStart = quint32(v);
         }
     }
-    sections_.back().lines.push_back(std::move(line));
+    lines_.push_back(line);
+    if (line.kind == Kind::Key && sections_.size() > 1) {
+        const int first =
+            findSection(sectionName(int(sections_.size() - 1)).toString().toCaseFolded());
+        const QString folded = keyName(line).toString().toCaseFolded();
+        if (findKey(first, folded) < 0) addKey(first, folded, index);
+    }
 }
 
 QByteArray TProfileFile::ToBytes() const {
     QString text;
-    for (const Section& section : sections_) {
-        for (const Line& line : section.lines) {
-            if (line.kind == Kind::Gone) continue;
-            text += line.text;
-            switch (line.eol) {
-            case Eol::None:
-                break;
-            case Eol::CrLf:
-                text += QLatin1String("\r\n");
-                break;
-            case Eol::Lf:
-                text += QLatin1Char('\n');
-                break;
-            case Eol::Cr:
-                text += QLatin1Char('\r');
-                break;
-            }
+    text.reserve(text_.size());
+    for (const Line& line : lines_) {
+        if (line.kind == Kind::Gone) continue;
+        text += lineText(line);
+        switch (line.eol) {
+        case Eol::None:
+            break;
+        case Eol::CrLf:
+            text += QLatin1String("\r\n");
+            break;
+        case Eol::Lf:
+            text += QLatin1Char('\n');
+            break;
+        case Eol::Cr:
+            text += QLatin1Char('\r');
+            break;
         }
     }
     QByteArray out;
@@ -313,31 +382,25 @@ bool TProfileFile::Save(QString* error) {
     return true;
 }
 
-const TProfileFile::NameIndex* TProfileFile::find(const QString& section) const {
-    const auto it = ids_.constFind(fold(section));
-    return it == ids_.constEnd() ? nullptr : &names_[size_t(*it)];
-}
-
-const TProfileFile::Line* TProfileFile::findLine(const QString& section, const QString& key) const {
-    const NameIndex* index = find(section);
-    if (!index) return nullptr;
-    const auto it = index->keys.constFind(fold(key));
-    if (it == index->keys.constEnd()) return nullptr;
-    return &sections_[size_t(it->section)].lines[size_t(it->line)];
+int TProfileFile::findLine(const QString& section, const QString& key) const {
+    const int first = findSection(fold(section));
+    if (first < 0) return -1;
+    return findKey(first, fold(key));
 }
 
 QString TProfileFile::ReadString(const QString& section, const QString& key,
                                  const QString& def) const {
-    const Line* line = findLine(section, key);
-    if (!line) return cut(trimTrailingBlanks(def));
-    QStringView value = trimTrailingBlanks(QStringView(line->text).mid(line->valueStart));
+    const int found = findLine(section, key);
+    if (found < 0) return cut(trimTrailingBlanks(def));
+    const Line& line = lines_[size_t(found)];
+    QStringView value = trimTrailingBlanks(lineText(line).mid(line.valueStart));
     if (value.size() > 1 && isQuote(value.front()) && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return cut(value);
 }
 
 int TProfileFile::ReadInteger(const QString& section, const QString& key, int def) const {
-    if (!findLine(section, key)) return def;
+    if (findLine(section, key) < 0) return def;
     int value = 0;
     return ParseProfileInteger(ReadString(section, key, QString()), &value) ? value : def;
 }
@@ -347,57 +410,67 @@ bool TProfileFile::ReadBool(const QString& section, const QString& key, bool def
 }
 
 bool TProfileFile::ValueExists(const QString& section, const QString& key) const {
-    return findLine(section, key) != nullptr;
+    return findLine(section, key) >= 0;
 }
 
 bool TProfileFile::SectionExists(const QString& section) const {
-    return find(section) != nullptr;
+    return findSection(fold(section)) >= 0;
 }
 
 void TProfileFile::terminateLastLine() {
-    for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
-        for (auto l = s->lines.rbegin(); l != s->lines.rend(); ++l) {
-            if (l->kind == Kind::Gone) continue;
-            if (l->eol == Eol::None) l->eol = Eol::CrLf;
-            return;
-        }
+    for (auto l = lines_.rbegin(); l != lines_.rend(); ++l) {
+        if (l->kind == Kind::Gone) continue;
+        if (l->eol == Eol::None) l->eol = Eol::CrLf;
+        return;
     }
+}
+
+void TProfileFile::appendEdited(Line& line, QString text) {
+    line.length = quint32(text.size());
+    if (line.edited) {
+        edited_[line.start] = std::move(text);
+        return;
+    }
+    line.edited = true;
+    line.start = quint32(edited_.size());
+    edited_.push_back(std::move(text));
 }
 
 void TProfileFile::WriteString(const QString& section, const QString& key, const QString& value) {
     if (!writableSectionName(section) || !writableKeyName(key)) return;
     const QString text = valueToWrite(value);
-    const QString keyName = trimBlanks(key).toString();
-    const QString foldedKey = keyName.toCaseFolded();
+    const QString keyText = trimBlanks(key).toString();
+    const QString foldedKey = keyText.toCaseFolded();
     const QString foldedSection = fold(section);
+    const auto newKeyLine = [&] {
+        Line line{0, 0, quint32(keyText.size()) + 1, Kind::Key, Eol::CrLf, false};
+        appendEdited(line, keyText + QLatin1Char('=') + text);
+        return line;
+    };
 
-    const auto id = ids_.constFind(foldedSection);
-    if (id == ids_.constEnd()) {
+    const int first = findSection(foldedSection);
+    if (first < 0) {
         terminateLastLine();
-        Section added;
-        added.name = trimBlanks(section).toString();
-        added.id = int(names_.size());
-        added.lines.push_back(
-            Line{QLatin1Char('[') + added.name + QLatin1Char(']'), 0, Kind::Header, Eol::CrLf});
-        added.lines.push_back(
-            Line{keyName + QLatin1Char('=') + text, int(keyName.size()) + 1, Kind::Key, Eol::CrLf});
-        NameIndex index;
-        index.sections.push_back(int(sections_.size()));
-        index.keys.insert(foldedKey, Pos{int(sections_.size()), 1});
-        ids_.insert(foldedSection, added.id);
-        names_.push_back(std::move(index));
-        sections_.push_back(std::move(added));
+        const int s = int(sections_.size());
+        const int header = int(lines_.size());
+        sections_.push_back(Section{quint32(header), -1, s, false});
+        Line line{0, 0, 0, Kind::Header, Eol::CrLf, false};
+        appendEdited(line, QLatin1Char('[') + trimBlanks(section).toString() + QLatin1Char(']'));
+        lines_.push_back(line);
+        lines_.push_back(newKeyLine());
+        addSection(foldedSection, s);
+        addKey(s, foldedKey, header + 1);
         modified_ = true;
         return;
     }
 
-    NameIndex& index = names_[size_t(*id)];
-    const auto found = index.keys.constFind(foldedKey);
-    if (found != index.keys.constEnd()) {
-        Line& line = sections_[size_t(found->section)].lines[size_t(found->line)];
-        QString updated = line.text.left(line.valueStart) + text;
-        if (updated != line.text) {
-            line.text = std::move(updated);
+    const int found = findKey(first, foldedKey);
+    if (found >= 0) {
+        Line& line = lines_[size_t(found)];
+        const QStringView old = lineText(line);
+        QString updated = old.left(line.valueStart).toString() + text;
+        if (updated != old) {
+            appendEdited(line, std::move(updated));
             modified_ = true;
         }
         return;
@@ -405,19 +478,20 @@ void TProfileFile::WriteString(const QString& section, const QString& key, const
 
     // A new key goes after the section's last key (or other) line, before any blank lines and
     // comments that lead over to the next section.
-    const int target = index.sections.front();
-    std::vector<Line>& lines = sections_[size_t(target)].lines;
-    size_t at = lines.size();
-    while (at > 1) {
-        const Kind kind = lines[at - 1].kind;
+    const quint32 header = sections_[size_t(first)].firstLine;
+    quint32 at = sectionEnd(first);
+    while (at > header + 1) {
+        const Kind kind = lines_[at - 1].kind;
         if (kind == Kind::Key || kind == Kind::Other || kind == Kind::Header) break;
         --at;
     }
-    if (lines[at - 1].eol == Eol::None) lines[at - 1].eol = Eol::CrLf;
-    lines.insert(
-        lines.begin() + qsizetype(at),
-        Line{keyName + QLatin1Char('=') + text, int(keyName.size()) + 1, Kind::Key, Eol::CrLf});
-    index.keys.insert(foldedKey, Pos{target, int(at)});
+    if (lines_[at - 1].eol == Eol::None) lines_[at - 1].eol = Eol::CrLf;
+    lines_.insert(lines_.begin() + qsizetype(at), newKeyLine());
+    for (size_t s = size_t(first) + 1; s < sections_.size(); ++s)
+        ++sections_[s].firstLine;
+    for (Pos& pos : keys_)
+        if (pos.line >= int(at)) ++pos.line;
+    addKey(first, foldedKey, int(at));
     modified_ = true;
 }
 
@@ -430,16 +504,15 @@ void TProfileFile::WriteBool(const QString& section, const QString& key, bool va
 }
 
 void TProfileFile::DeleteKey(const QString& section, const QString& key) {
-    const auto id = ids_.constFind(fold(section));
-    if (id == ids_.constEnd()) return;
-    NameIndex& index = names_[size_t(*id)];
+    const int first = findSection(fold(section));
+    if (first < 0) return;
     const QString foldedKey = fold(key);
-    if (!index.keys.remove(foldedKey)) return;
-    for (const int s : index.sections) {
-        for (Line& line : sections_[size_t(s)].lines) {
-            if (line.kind != Kind::Key) continue;
-            const qsizetype eq = line.text.indexOf(QLatin1Char('='));
-            if (trimBlanks(QStringView(line.text).left(eq)).toString().toCaseFolded() == foldedKey)
+    if (findKey(first, foldedKey) < 0) return;
+    // The index entries stay; a lookup passes over lines that are gone.
+    for (int s = first; s >= 0; s = sections_[size_t(s)].nextSame) {
+        for (quint32 l = sections_[size_t(s)].firstLine; l < sectionEnd(s); ++l) {
+            Line& line = lines_[l];
+            if (line.kind == Kind::Key && keyName(line).toString().toCaseFolded() == foldedKey)
                 line.kind = Kind::Gone;
         }
     }
@@ -447,44 +520,38 @@ void TProfileFile::DeleteKey(const QString& section, const QString& key) {
 }
 
 void TProfileFile::EraseSection(const QString& section) {
-    const auto id = ids_.constFind(fold(section));
-    if (id == ids_.constEnd()) return;
-    NameIndex& index = names_[size_t(*id)];
-    for (const int s : index.sections) {
-        Section& erased = sections_[size_t(s)];
-        erased.erased = true;
-        for (Line& line : erased.lines) {
+    const int first = findSection(fold(section));
+    if (first < 0) return;
+    for (int s = first; s >= 0; s = sections_[size_t(s)].nextSame) {
+        sections_[size_t(s)].erased = true;
+        for (quint32 l = sections_[size_t(s)].firstLine; l < sectionEnd(s); ++l) {
+            Line& line = lines_[l];
             if (line.kind == Kind::Header || line.kind == Kind::Key || line.kind == Kind::Other)
                 line.kind = Kind::Gone;
         }
     }
-    index = NameIndex{};
-    ids_.erase(id);
     modified_ = true;
 }
 
 QStringList TProfileFile::Sections() const {
     QStringList out;
     for (size_t s = 1; s < sections_.size(); ++s) {
-        const Section& section = sections_[s];
-        if (!section.erased && names_[size_t(section.id)].sections.front() == int(s))
-            out << section.name;
+        if (sections_[s].erased || sections_[s].lastSame < 0) continue;
+        out << sectionName(int(s)).toString();
     }
     return out;
 }
 
 QStringList TProfileFile::Keys(const QString& section) const {
     QStringList out;
-    const NameIndex* index = find(section);
-    if (!index) return out;
-    for (const int s : index->sections) {
-        const std::vector<Line>& lines = sections_[size_t(s)].lines;
-        for (size_t l = 0; l < lines.size(); ++l) {
-            if (lines[l].kind != Kind::Key) continue;
-            const QStringView text(lines[l].text);
-            const QString name = trimBlanks(text.left(text.indexOf(QLatin1Char('=')))).toString();
-            const auto it = index->keys.constFind(name.toCaseFolded());
-            if (it != index->keys.constEnd() && it->section == s && it->line == int(l)) out << name;
+    const int first = findSection(fold(section));
+    if (first < 0) return out;
+    for (int s = first; s >= 0; s = sections_[size_t(s)].nextSame) {
+        for (quint32 l = sections_[size_t(s)].firstLine; l < sectionEnd(s); ++l) {
+            const Line& line = lines_[l];
+            if (line.kind != Kind::Key) continue;
+            const QString name = keyName(line).toString();
+            if (findKey(first, name.toCaseFolded()) == int(l)) out << name;
         }
     }
     return out;

@@ -89,32 +89,43 @@ public:
 private:
     enum class Kind : std::uint8_t { Blank, Comment, Other, Header, Key, Gone };
     enum class Eol : std::uint8_t { None, CrLf, Lf, Cr };
+    // The index is kept compact (a few times the file's size): every line is a range of the one
+    // text read, or, once written, an entry of edited_; sections and names refer to lines by
+    // position, and the name lookups hash the folded names without keeping them.
     struct Line {
-        QString text;       // without its line end
-        int valueStart = 0; // Key: where the value begins (after "=" and blanks)
+        quint32 start = 0;      // offset into text_, or index into edited_ when `edited`
+        quint32 length = 0;     // without its line end
+        quint32 valueStart = 0; // Key: where the value begins (after "=" and blanks)
         Kind kind = Kind::Other;
         Eol eol = Eol::CrLf;
+        bool edited = false;
     };
     struct Section {
-        QString name; // as written, trimmed
-        int id = -1;  // index into ids_ data; -1 for the lines before the first header
+        quint32 firstLine = 0; // its header, except for the part before any header
+        int nextSame = -1;     // the next section of the same name
+        int lastSame = -1;     // the last section of the name; -1 unless this is its first
         bool erased = false;
-        std::vector<Line> lines; // lines[0] is the header, except in the part before any header
     };
     struct Pos {
-        int section;
+        int section; // first section of the name
         int line;
     };
-    struct NameIndex {
-        std::vector<int> sections; // every section of this name, in file order
-        QHash<QString, Pos> keys;  // folded key name -> its first line
-    };
 
-    static QString fold(const QString& name);
-    const NameIndex* find(const QString& section) const;
-    const Line* findLine(const QString& section, const QString& key) const;
+    QStringView lineText(const Line& line) const;
+    QStringView sectionName(int section) const;
+    QStringView keyName(const Line& line) const;
+    quint32 sectionEnd(int section) const;
+    static QString fold(QStringView name);
+    static quint64 sectionHash(const QString& folded);
+    static quint64 keyHash(int section, const QString& folded);
+    int findSection(const QString& folded) const;
+    void addSection(const QString& folded, int section);
+    int findKey(int section, const QString& folded) const;
+    void addKey(int section, const QString& folded, int line);
+    int findLine(const QString& section, const QString& key) const;
     void parse(const QString& text);
-    void addLine(const QString& text, Eol eol);
+    void addLine(qsizetype start, qsizetype length, Eol eol);
+    void appendEdited(Line& line, QString text);
     void terminateLastLine();
     void clear();
 
@@ -123,9 +134,13 @@ private:
     bool modified_ = false;
     bool unreadable_ = false;
     QString loadError_;
-    std::vector<Section> sections_;
-    std::vector<NameIndex> names_;
-    QHash<QString, int> ids_; // folded section name -> index into names_
+    QString text_;                  // the text read
+    std::vector<QString> edited_;   // texts of lines written since
+    std::vector<Line> lines_;       // in file order
+    std::vector<Section> sections_; // sections_[0]: the lines before the first header
+    // Open addressing over 64-bit hashes: an entry is taken only after its name is compared.
+    QHash<quint64, int> sectionIds_; // hash of a folded section name -> first section
+    QHash<quint64, Pos> keys_;       // hash of first section and folded key -> first line
 };
 
 // The settings' integer rule on a text: decimal with an optional sign, or "0x"/"0X" and at most

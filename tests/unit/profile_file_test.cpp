@@ -259,6 +259,28 @@ TEST(ProfileWrite, ManyNewKeysKeepTheirOrder) {
                                       "[b]\r\ny=2\r\n"));
 }
 
+// A key added to an early section moves every later line; reads, edits, deletes and lists of
+// the later sections (one of them a second section of the first name) must still find theirs.
+TEST(ProfileWrite, AddedKeyKeepsLaterLinesFound) {
+    TProfileFile p = FromBytes("[a]\r\nx=1\r\n[b]\r\ny=2\r\nz=3\r\n[A]\r\nw=4\r\n[c]\r\nv=5\r\n");
+    p.WriteString("a", "new", "n");
+    p.WriteString("b", "y", "two");
+    p.WriteString("a", "w", "four");
+    p.DeleteKey("b", "z");
+    p.WriteString("c", "u", "6");
+    EXPECT_EQ(p.ReadString("c", "v", "?"), "5");
+    EXPECT_EQ(p.ReadString("b", "y", "?"), "two");
+    EXPECT_EQ(p.ReadString("b", "z", "gone"), "gone");
+    EXPECT_EQ(p.Keys("a"), (QStringList{"x", "new", "w"}));
+    EXPECT_EQ(p.Keys("c"), (QStringList{"v", "u"}));
+    EXPECT_EQ(p.ToBytes(), QByteArray("[a]\r\nx=1\r\nnew=n\r\n[b]\r\ny=two\r\n[A]\r\nw=four\r\n"
+                                      "[c]\r\nv=5\r\nu=6\r\n"));
+    // Saved and read again, the same.
+    const TProfileFile q = FromBytes(p.ToBytes());
+    EXPECT_EQ(q.ReadString("A", "W", "?"), "four");
+    EXPECT_EQ(q.Sections(), (QStringList{"a", "b", "c"}));
+}
+
 TEST(ProfileWrite, DeleteKey) {
     TProfileFile p = FromBytes("[App3]\r\nk=1\r\n[x]\r\nk=9\r\n[app3]\r\nK=2\r\nother=3\r\n");
     p.DeleteKey("APP3", "k");
