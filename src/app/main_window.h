@@ -29,6 +29,7 @@ class TWindowClipbook;
 class TWindowSearch;
 class TFavoritesFeature;
 class TBrowserFeature;
+class TWindowOptions;
 class TWindowPrint;
 class TMainCommands;
 class TSettingsKeeper;
@@ -179,6 +180,7 @@ private:
     std::unique_ptr<TBrowserFeature> browser_;
     std::unique_ptr<TWindowClipbook> clipbook_;
     std::unique_ptr<TWindowPrint> print_;
+    std::unique_ptr<TWindowOptions> options_;
     THelpViewer* helpViewer_ = nullptr;
     TRuler* ruler_ = nullptr;
     TAuxWindows* aux_ = nullptr;
