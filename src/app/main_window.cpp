@@ -15,6 +15,7 @@
 #include "app/settings_keeper.h"
 #include "app/text_commands.h"
 #include "app/window_clipbook.h"
+#include "app/window_options.h"
 #include "app/window_print.h"
 #include "app/window_recovery.h"
 #include "app/window_search.h"
@@ -128,6 +129,8 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                       }});
     print_ = std::make_unique<TWindowPrint>(*this, ini);
     print_->RegisterHandlers();
+    options_ = std::make_unique<TWindowOptions>(*this);
+    options_->RegisterHandlers();
     TFileOperations::Hooks fileHooks;
     fileHooks.printPage = [this](TFilePage* page) { print_->PrintOpened(page); };
     fileHooks.chooseTemplateName = [this](TFilePage* p) { return clipbook_->ChooseSaveName(p); };

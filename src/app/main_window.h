@@ -30,6 +30,7 @@ class TWindowRecovery;
 class TWindowSearch;
 class TFavoritesFeature;
 class TBrowserFeature;
+class TWindowOptions;
 class TWindowPrint;
 class TMainCommands;
 class TSettingsKeeper;
@@ -187,6 +188,7 @@ private:
     std::unique_ptr<TWindowClipbook> clipbook_;
     std::unique_ptr<TWindowPrint> print_;
     std::unique_ptr<TWindowRecovery> recovery_;
+    std::unique_ptr<TWindowOptions> options_;
     THelpViewer* helpViewer_ = nullptr;
     TRuler* ruler_ = nullptr;
     TAuxWindows* aux_ = nullptr;

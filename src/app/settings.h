@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/history.h"
+#include "dialogs/options_record.h"
 #include "platform/profile_file.h"
 
 #include <QString>
@@ -10,10 +11,6 @@
 
 // The version this program writes as "V" (and "2.3" as "Version").
 inline constexpr int kSettingsVersion = 2300;
-// System colours as the settings file stores them (signed 32-bit values).
-inline constexpr int kColorWindow = int(0x80000005u);     // the system window colour
-inline constexpr int kColorWindowText = int(0x80000008u); // the system window-text colour
-
 // The built-in filter list of the file dialogs: descriptions and patterns alternate, with bars.
 QString DefaultFileBoxFilter();
 // Position (from 1) of the first filter whose description contains "ASCII" in any case; 0 when

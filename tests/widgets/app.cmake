@@ -25,3 +25,6 @@ quillory_add_test(widgets_aux_windows_in_window LABEL widgets
 quillory_add_test(widgets_window_clipbook LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_clipbook_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_options_dialog LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_dialog_test.cpp
+    LIBS quillory_app)
