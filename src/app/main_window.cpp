@@ -232,6 +232,13 @@ void TQRM_FrmNotepad::buildLayout() {
         if (index >= 0 && index != tabPages_->currentIndex()) SelectPage(index);
         commands_->Menu(QStringLiteral("mnuMainShortcuts"))->popup(global);
     });
+    // Each tab's close button and a middle click close that tab's page, asking as Close does.
+    tabPages_->setTabsClosable(true);
+    connect(tabPages_, &QTabBar::tabCloseRequested, this, [this](int index) {
+        if (index < 0 || index >= tabPages_->count()) return;
+        if (index != tabPages_->currentIndex()) SelectPage(index);
+        commands_->Run(TCommandId::Close);
+    });
     column->addWidget(tabPages_);
 
     pBottomBar_ = new QWidget(central);

@@ -22,3 +22,6 @@ quillory_add_test(widgets_aux_windows_in_window LABEL widgets
 quillory_add_test(widgets_window_clipbook LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_clipbook_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_main_window_keys LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_window_keys_test.cpp
+    LIBS quillory_app)
