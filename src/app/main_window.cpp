@@ -39,8 +39,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -49,6 +51,20 @@
 
 namespace {
 constexpr auto kStatusSuffix = "   (Press mouse right button for shortcut menu)";
+
+QString charSetName(TTextEncoding encoding) {
+    switch (encoding) {
+    case TTextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TTextEncoding::Utf8Bom:
+        return QStringLiteral("UTF-8 with BOM");
+    case TTextEncoding::Windows1252:
+        return QStringLiteral("Windows-1252");
+    case TTextEncoding::Oem850:
+        return QStringLiteral("DOS/OEM");
+    }
+    return QString();
+}
 
 QLabel* statusPanel(const QString& name, const QString& caption, int width, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
@@ -259,7 +275,36 @@ void TQRM_FrmNotepad::buildLayout() {
     pInsert_->setStatusTip(QStringLiteral("Status of Insert/Overwrite mode"));
     pCaretPos_ = statusPanel(QStringLiteral("PCaretPos"), QStringLiteral("1:1"), 59, pBottomBar_);
     pCaretPos_->setStatusTip(QStringLiteral("Caret position (line:column)"));
+    // The current page's character set, and its line ends: a click offers the other style.
+    pCharSet_ = statusPanel(QStringLiteral("PCharSet"), QStringLiteral("UTF-8"), 110, pBottomBar_);
+    pCharSet_->setStatusTip(QStringLiteral("Character set of the current document"));
+    pLineEnds_ = new QToolButton(pBottomBar_);
+    pLineEnds_->setObjectName(QStringLiteral("PLineEnds"));
+    pLineEnds_->setText(QStringLiteral("CR LF"));
+    pLineEnds_->setAutoRaise(true);
+    pLineEnds_->setFixedWidth(50);
+    pLineEnds_->setStatusTip(QStringLiteral("Line ends of the current document (click to change)"));
+    connect(pLineEnds_, &QToolButton::clicked, this, [this] {
+        TFilePage* page = CurrentPage();
+        if (!page) return;
+        auto* menu = new QMenu(pLineEnds_);
+        menu->setObjectName(QStringLiteral("mnuLineEnds"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const bool lf = page->UnixFormat == 1;
+        connect(menu->addAction(lf ? QStringLiteral("CR LF") : QStringLiteral("LF")),
+                &QAction::triggered, this, [this, page = QPointer<TFilePage>(page), lf] {
+                    if (!page) return;
+                    page->UnixFormat = lf ? 0 : 1;
+                    page->SetModified(true); // a save writes the new line ends
+                    if (page == CurrentPage()) UpdateTabCaption(-1);
+                    UpdateButtons();
+                    UpdateCaretPosition();
+                });
+        menu->popup(pLineEnds_->mapToGlobal(QPoint(0, 0)));
+    });
     statusRow->addWidget(pStatus_, 1);
+    statusRow->addWidget(pCharSet_);
+    statusRow->addWidget(pLineEnds_);
     statusRow->addWidget(pInsert_);
     statusRow->addWidget(pCaretPos_);
     column->addWidget(pBottomBar_);
@@ -330,6 +375,10 @@ void TQRM_FrmNotepad::UpdateCaretPosition() {
     int line = 0, column = 0;
     page->GetCaretPos(line, column);
     pCaretPos_->setText(QStringLiteral("%1:%2").arg(line).arg(column));
+    const TTextFileFormat format = page->SaveFormat();
+    pCharSet_->setText(charSetName(format.encoding));
+    pLineEnds_->setText(format.lineEnds == TLineEndStyle::Lf ? QStringLiteral("LF")
+                                                             : QStringLiteral("CR LF"));
 }
 
 void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {

@@ -1,4 +1,4 @@
-// The main window's desktop keys and tab closing, driven by real key presses and mouse clicks.
+// The main window's desktop keys, tab closing and format panels, driven by real keys and clicks.
 #include "app/file_page.h"
 #include "app/main_window.h"
 #include "app/page_tabs.h"
@@ -7,6 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -131,4 +135,93 @@ TEST(MainWindowKeys, EachTabHasACloseButtonThatClosesItsPage) {
     QApplication::processEvents();
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Untitled.2*");
+}
+
+namespace {
+QString Panel(TQRM_FrmNotepad& w, const char* name) {
+    if (auto* label = w.findChild<QLabel*>(QString::fromLatin1(name))) return label->text();
+    if (auto* button = w.findChild<QAbstractButton*>(QString::fromLatin1(name)))
+        return button->text();
+    return QStringLiteral("(no panel)");
+}
+} // namespace
+
+TEST(MainWindowStatus, CharacterSetAndLineEndPanelsFollowThePage) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* charSet;
+        const char* lineEnds;
+    };
+    const Case cases[] = {
+        {"plain.txt", "one\ntwo\n", "UTF-8", "LF"},
+        {"bom.txt", "\xEF\xBB\xBFone\r\ntwo\r\n", "UTF-8 with BOM", "CR LF"},
+        {"ansi.txt", "caf\xE9\r\n", "Windows-1252", "CR LF"},
+    };
+    QStringList names;
+    for (const Case& c : cases) {
+        QFile f(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        names << f.fileName();
+    }
+    TStartupOptions options;
+    options.words = names;
+    TQRM_FrmNotepad w(options);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Tabs()->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        w.SelectPage(i);
+        QApplication::processEvents();
+        EXPECT_EQ(Panel(w, "PCharSet"), cases[i].charSet);
+        EXPECT_EQ(Panel(w, "PLineEnds"), cases[i].lineEnds);
+    }
+    w.SelectPage(1);
+    w.CurrentPage()->SetAsciiText(true);
+    w.SelectPage(0);
+    w.SelectPage(1);
+    EXPECT_EQ(Panel(w, "PCharSet"), "DOS/OEM");
+}
+
+TEST(MainWindowStatus, ClickOnTheLineEndPanelOffersTheOtherStyleAndASaveWritesIt) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("unix.txt");
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("one\ntwo\n");
+    }
+    TStartupOptions options;
+    options.words = {name};
+    TQRM_FrmNotepad w(options);
+    w.show();
+    QApplication::processEvents();
+    auto* panel = w.findChild<QAbstractButton*>("PLineEnds");
+    ASSERT_NE(panel, nullptr);
+    for (const char* next : {"CR LF", "LF"}) {
+        SCOPED_TRACE(next);
+        QTest::mouseClick(panel, Qt::LeftButton);
+        QApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        QAction* offer = menu->actions().at(0);
+        EXPECT_EQ(offer->text(), next);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(offer).center());
+        QApplication::processEvents();
+        EXPECT_EQ(panel->text(), next);
+        EXPECT_TRUE(w.CurrentPage()->Modified());
+        EXPECT_EQ(w.Tabs()->tabText(0), "unix.txt*");
+        if (QLatin1String(next) == QLatin1String("CR LF")) {
+            ASSERT_TRUE(w.SavePage(w.CurrentPage()));
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "one\r\ntwo\r\n");
+            EXPECT_FALSE(w.CurrentPage()->Modified());
+        }
+    }
 }
