@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -224,4 +225,14 @@ TEST(MainWindowStatus, ClickOnTheLineEndPanelOffersTheOtherStyleAndASaveWritesIt
             EXPECT_FALSE(w.CurrentPage()->Modified());
         }
     }
+}
+
+TEST(MainWindowFont, AMissingStoredFamilyGivesWayToTheSystemFixedFont) {
+    ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Courier New")))
+        << "this check needs a system without the stored default family";
+    auto w = MakeWindow();
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont shown = w->CurrentPage()->font();
+    EXPECT_EQ(shown.family(), fixed.family());
+    EXPECT_EQ(shown.pointSize(), 10) << "the stored size stays";
 }
