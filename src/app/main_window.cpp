@@ -95,8 +95,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     setObjectName(QStringLiteral("TQRM_FrmNotepad"));
     setWindowTitle(QStringLiteral("Loading..."));
     if (OperatingSystemMajorVersion() < 4) {
-        ShowError(
-            QStringLiteral("This program will only run under Windows 95, Windows NT4, or higher!"));
+        ShowError(QStringLiteral("This program needs a newer version of the operating system."));
         refused_ = true;
         return;
     }
@@ -123,7 +122,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     documents_->OnRenamed = [this](const QString& oldName, const QString& newName) {
         favorites_->Commands().DocumentRenamed(oldName, newName);
     };
-    const bool htmlHelp = QFileInfo::exists(ProgramDir() + QStringLiteral("/html.hlp"));
+    const bool htmlHelp = QFileInfo::exists(ProgramDataDir() + QStringLiteral("/html.hlp"));
     commands_->Action(QStringLiteral("HTMLHelp1"))->setVisible(htmlHelp);
     commands_->Action(QStringLiteral("HTMLHelpSeparator"))->setVisible(htmlHelp);
     QSize size(760, 520);
