@@ -37,6 +37,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -568,7 +569,11 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         keeper_->PageLeaving(page, !settings_.AutoLoadFiles);
     }
     if (allowed) {
-        settings_.Font.Name = pnlDesktop_->font().family().left(31);
+        // A stored family this system lacks stays stored while its fallback is shown.
+        const QString family = pnlDesktop_->font().family();
+        if (QFontDatabase::hasFamily(settings_.Font.Name) ||
+            family != QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
+            settings_.Font.Name = family.left(31);
         if (pnlDesktop_->font().pointSize() > 0)
             settings_.Font.Size = pnlDesktop_->font().pointSize();
         settings_.Font.Bold = pnlDesktop_->font().bold();
