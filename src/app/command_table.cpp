@@ -32,7 +32,7 @@ const TMenuItem kMainMenu[] = {
      TCommandId::PrinterSetup},
     {"Print2", "&Print...", "Ctrl+P", "Print the current document", TCommandId::Print},
     {kSeparator, "", "", "", {}},
-    {"Exit2", "E&xit", "", "Quit program", TCommandId::Exit},
+    {"Exit2", "E&xit", "Ctrl+Q", "Quit program", TCommandId::Exit},
     {"<", "", "", "", {}},
 
     {">Edit", "&Edit", "", "", {}},
@@ -87,7 +87,8 @@ const TMenuItem kMainMenu[] = {
 
     {">Search", "&Search", "", "", {}},
     {"Find2", "&Find...", "Ctrl+F", "Search for text in open documents", TCommandId::Find},
-    {"Replace2", "&Replace...", "Ctrl+R", "Replace text in open documents", TCommandId::Replace},
+    {"Replace2", "&Replace...", "Ctrl+R; Ctrl+H", "Replace text in open documents",
+     TCommandId::Replace},
     {"SearchAgain1", "&Search Again", "F3", "Search/Replace next occurence of string",
      TCommandId::SearchAgain},
     {"<", "", "", "", {}},

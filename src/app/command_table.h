@@ -16,7 +16,7 @@
 struct TMenuItem {
     const char* name;
     const char* caption;
-    const char* shortcut;              // "" for none
+    const char* shortcut;              // "" for none; "Ctrl+R; Ctrl+H" for two keys
     const char* hint;                  // "" for none: the hint of the command's first item
     std::optional<TCommandId> command; // none for the menu's structure
 };

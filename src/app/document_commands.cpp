@@ -150,15 +150,17 @@ void TDocumentCommands::DeleteFile() {
 }
 
 void TDocumentCommands::ShowHelpContents() {
-    host_.ShowHelp(ChangeExt(ProgramFile(), QStringLiteral("hlp")));
+    // The user guide is named after the program ("quillory.hlp"), among the data files.
+    host_.ShowHelp(JoinPath(ProgramDataDir(),
+                            QFileInfo(ChangeExt(ProgramFile(), QStringLiteral("hlp"))).fileName()));
 }
 
 void TDocumentCommands::ShowHtmlHelp() {
-    host_.ShowHelp(JoinPath(ProgramDir(), QStringLiteral("html.hlp")));
+    host_.ShowHelp(JoinPath(ProgramDataDir(), QStringLiteral("html.hlp")));
 }
 
 void TDocumentCommands::OpenProgramFile(const QString& fileName) {
-    const QString name = JoinPath(ProgramDir(), fileName);
+    const QString name = JoinPath(ProgramDataDir(), fileName);
     const int status = FileStatus(name);
     if (status != FileStatusCode::CanOpen) {
         ShowError(FileStatusMessage(name, status));

@@ -42,7 +42,7 @@ QAction* TMainCommands::addItem(QMenu* menu, const TMenuItem& item) {
     auto* action = new QAction(QString::fromUtf8(item.caption), menu); // owned by its menu
     action->setObjectName(name);
     if (!shortcut.isEmpty()) {
-        action->setShortcut(QKeySequence(shortcut));
+        action->setShortcuts(QKeySequence::listFromString(shortcut));
         // The window holds the action too, so its key works while the menu bar is hidden.
         window_->addAction(action);
     }

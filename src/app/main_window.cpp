@@ -39,10 +39,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -52,6 +55,20 @@
 
 namespace {
 constexpr auto kStatusSuffix = "   (Press mouse right button for shortcut menu)";
+
+QString charSetName(TTextEncoding encoding) {
+    switch (encoding) {
+    case TTextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TTextEncoding::Utf8Bom:
+        return QStringLiteral("UTF-8 with BOM");
+    case TTextEncoding::Windows1252:
+        return QStringLiteral("Windows-1252");
+    case TTextEncoding::Oem850:
+        return QStringLiteral("DOS/OEM");
+    }
+    return QString();
+}
 
 QLabel* statusPanel(const QString& name, const QString& caption, int width, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
@@ -82,8 +99,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     setObjectName(QStringLiteral("TQRM_FrmNotepad"));
     setWindowTitle(QStringLiteral("Loading..."));
     if (OperatingSystemMajorVersion() < 4) {
-        ShowError(
-            QStringLiteral("This program will only run under Windows 95, Windows NT4, or higher!"));
+        ShowError(QStringLiteral("This program needs a newer version of the operating system."));
         refused_ = true;
         return;
     }
@@ -110,7 +126,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     documents_->OnRenamed = [this](const QString& oldName, const QString& newName) {
         favorites_->Commands().DocumentRenamed(oldName, newName);
     };
-    const bool htmlHelp = QFileInfo::exists(ProgramDir() + QStringLiteral("/html.hlp"));
+    const bool htmlHelp = QFileInfo::exists(ProgramDataDir() + QStringLiteral("/html.hlp"));
     commands_->Action(QStringLiteral("HTMLHelp1"))->setVisible(htmlHelp);
     commands_->Action(QStringLiteral("HTMLHelpSeparator"))->setVisible(htmlHelp);
     QSize size(760, 520);
@@ -245,6 +261,13 @@ void TQRM_FrmNotepad::buildLayout() {
         if (index >= 0 && index != tabPages_->currentIndex()) SelectPage(index);
         commands_->Menu(QStringLiteral("mnuMainShortcuts"))->popup(global);
     });
+    // Each tab's close button and a middle click close that tab's page, asking as Close does.
+    tabPages_->setTabsClosable(true);
+    connect(tabPages_, &QTabBar::tabCloseRequested, this, [this](int index) {
+        if (index < 0 || index >= tabPages_->count()) return;
+        if (index != tabPages_->currentIndex()) SelectPage(index);
+        commands_->Run(TCommandId::Close);
+    });
     column->addWidget(tabPages_);
 
     pBottomBar_ = new QWidget(central);
@@ -265,7 +288,36 @@ void TQRM_FrmNotepad::buildLayout() {
     pInsert_->setStatusTip(QStringLiteral("Status of Insert/Overwrite mode"));
     pCaretPos_ = statusPanel(QStringLiteral("PCaretPos"), QStringLiteral("1:1"), 59, pBottomBar_);
     pCaretPos_->setStatusTip(QStringLiteral("Caret position (line:column)"));
+    // The current page's character set, and its line ends: a click offers the other style.
+    pCharSet_ = statusPanel(QStringLiteral("PCharSet"), QStringLiteral("UTF-8"), 110, pBottomBar_);
+    pCharSet_->setStatusTip(QStringLiteral("Character set of the current document"));
+    pLineEnds_ = new QToolButton(pBottomBar_);
+    pLineEnds_->setObjectName(QStringLiteral("PLineEnds"));
+    pLineEnds_->setText(QStringLiteral("CR LF"));
+    pLineEnds_->setAutoRaise(true);
+    pLineEnds_->setFixedWidth(50);
+    pLineEnds_->setStatusTip(QStringLiteral("Line ends of the current document (click to change)"));
+    connect(pLineEnds_, &QToolButton::clicked, this, [this] {
+        TFilePage* page = CurrentPage();
+        if (!page) return;
+        auto* menu = new QMenu(pLineEnds_);
+        menu->setObjectName(QStringLiteral("mnuLineEnds"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const bool lf = page->UnixFormat == 1;
+        connect(menu->addAction(lf ? QStringLiteral("CR LF") : QStringLiteral("LF")),
+                &QAction::triggered, this, [this, page = QPointer<TFilePage>(page), lf] {
+                    if (!page) return;
+                    page->UnixFormat = lf ? 0 : 1;
+                    page->SetModified(true); // a save writes the new line ends
+                    if (page == CurrentPage()) UpdateTabCaption(-1);
+                    UpdateButtons();
+                    UpdateCaretPosition();
+                });
+        menu->popup(pLineEnds_->mapToGlobal(QPoint(0, 0)));
+    });
     statusRow->addWidget(pStatus_, 1);
+    statusRow->addWidget(pCharSet_);
+    statusRow->addWidget(pLineEnds_);
     statusRow->addWidget(pInsert_);
     statusRow->addWidget(pCaretPos_);
     column->addWidget(pBottomBar_);
@@ -344,6 +396,10 @@ void TQRM_FrmNotepad::UpdateCaretPosition() {
     const int frame = pCaretPos_->width() - pCaretPos_->contentsRect().width();
     const int width = std::max(59, pCaretPos_->fontMetrics().horizontalAdvance(widest) + frame + 4);
     if (pCaretPos_->width() != width) pCaretPos_->setFixedWidth(width);
+    const TTextFileFormat format = page->SaveFormat();
+    pCharSet_->setText(charSetName(format.encoding));
+    pLineEnds_->setText(format.lineEnds == TLineEndStyle::Lf ? QStringLiteral("LF")
+                                                             : QStringLiteral("CR LF"));
 }
 
 void TQRM_FrmNotepad::currentPageChanged(TFilePage* page) {
@@ -585,7 +641,11 @@ bool TQRM_FrmNotepad::FormCloseQuery() {
         keeper_->PageLeaving(page, !settings_.AutoLoadFiles);
     }
     if (allowed) {
-        settings_.Font.Name = pnlDesktop_->font().family().left(31);
+        // A stored family this system lacks stays stored while its fallback is shown.
+        const QString family = pnlDesktop_->font().family();
+        if (QFontDatabase::hasFamily(settings_.Font.Name) ||
+            family != QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
+            settings_.Font.Name = family.left(31);
         if (pnlDesktop_->font().pointSize() > 0)
             settings_.Font.Size = pnlDesktop_->font().pointSize();
         settings_.Font.Bold = pnlDesktop_->font().bold();

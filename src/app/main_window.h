@@ -177,6 +177,8 @@ private:
     QLabel* pStatus_ = nullptr;
     QLabel* pInsert_ = nullptr;
     QLabel* pCaretPos_ = nullptr;
+    QLabel* pCharSet_ = nullptr;
+    QToolButton* pLineEnds_ = nullptr;
     TPageTabs* pages_ = nullptr;
     TMainCommands* commands_ = nullptr;
     std::unique_ptr<TFileOperations> files_;

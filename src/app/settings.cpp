@@ -79,7 +79,7 @@ void addIfFile(QStringList& list, const QString& dir, const QString& name) {
 QString DefaultFileBoxFilter() {
     return QStringLiteral("Text files (*.txt)|*.txt|DOS Ascii (*.txt;*.asc)|*.txt;*.asc|"
                           "HTML files (*.*htm*)|*.*htm*|Ini files (*.ini)|*.ini|"
-                          "Batch files (*.bat)|*.bat|All files (*.*)|*.*");
+                          "All files (*.*)|*.*");
 }
 
 int AsciiFilterIndex(const QString& filterString) {
@@ -107,7 +107,7 @@ TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& program
     TLoadResult result;
     result.NotFirstRun = s.V > 0;
     if (s.V <= 0) {
-        addIfFile(result.WelcomeFiles, programDir, QStringLiteral("Readme.txt"));
+        addIfFile(result.WelcomeFiles, DataDirOf(programDir), QStringLiteral("Readme.txt"));
     } else {
         if (s.V < 199) {
             // The favourite list was "Favorite.txt" then; an existing ".fvr" is not replaced.
@@ -116,7 +116,7 @@ TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& program
                 QFile::rename(old, QDir(programDir).filePath(QStringLiteral("Favorite.fvr")));
         }
         if (s.V < kSettingsVersion)
-            addIfFile(result.WelcomeFiles, programDir, QStringLiteral("WhatsNew.txt"));
+            addIfFile(result.WelcomeFiles, DataDirOf(programDir), QStringLiteral("WhatsNew.txt"));
         if (s.V < 199) {
             ini.EraseSection(kOptions);
             ini.EraseSection(kRestoreWindows);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMenu>
 
 TSettingsKeeper::TSettingsKeeper(TWindowHost& host) : host_(host) {}
@@ -50,7 +51,12 @@ void TSettingsKeeper::applyBars() {
 
 void TSettingsKeeper::applyDefaultFont() {
     const TSettingsFont& f = host_.Settings().Font;
-    QFont font(f.Name, f.Size);
+    // A stored family this system lacks ("Courier New" on most Linux desktops) gives way to the
+    // system's fixed-width font, at the stored size and style.
+    QFont font = QFontDatabase::hasFamily(f.Name)
+                     ? QFont(f.Name)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (f.Size > 0) font.setPointSize(f.Size);
     font.setBold(f.Bold);
     font.setItalic(f.Italic);
     font.setStyleHint(QFont::Monospace);

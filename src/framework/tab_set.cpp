@@ -105,6 +105,12 @@ void TEnhTabSet::mouseReleaseEvent(QMouseEvent* event) {
         Q_EMIT RightButtonReleased(event->globalPosition().toPoint());
         return;
     }
+    if (event->button() == Qt::MiddleButton && tabsClosable()) {
+        // A middle click asks to close the tab under the pointer, as its close button does.
+        if (const int index = tabAt(event->position().toPoint()); index >= 0)
+            Q_EMIT tabCloseRequested(index);
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     const bool wasDragging = dragging_;
     pressed_ = dragging_ = false;

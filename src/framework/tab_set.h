@@ -32,7 +32,8 @@ Q_SIGNALS:
     // A tab was dragged with the left button and dropped at target (the last tab when dropped
     // outside every tab).
     void TabDropped(int target);
-    // The right button was released over the bar.
+    // The right button was released over the bar. (A middle click on a tab of a closable bar
+    // emits tabCloseRequested, as the tab's close button does.)
     void RightButtonReleased(QPoint globalPos);
 
 protected:

@@ -28,6 +28,17 @@ QString ProgramDir() {
     return QFileInfo(ProgramFile()).absolutePath();
 }
 
+QString DataDirOf(const QString& programDir) {
+    const QDir beside(programDir);
+    if (beside.exists(QStringLiteral("Readme.txt"))) return programDir;
+    const QString installed = QDir::cleanPath(beside.filePath(QStringLiteral("../share/quillory")));
+    return QFileInfo(installed).isDir() ? installed : programDir;
+}
+
+QString ProgramDataDir() {
+    return DataDirOf(ProgramDir());
+}
+
 QString WindowsDir() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
@@ -45,4 +56,6 @@ void SetProgramDirForTesting(const QString& dir) {
     programDirOverride() = dir;
 }
 
-QString ProgramDirForTesting() { return programDirOverride(); }
+QString ProgramDirForTesting() {
+    return programDirOverride();
+}

@@ -5,6 +5,12 @@
 
 // Directory of the executable (settings, Readme.txt and the help file live beside it).
 QString ProgramDir();
+// Directory of the data files (Readme.txt, WhatsNew.txt, the user guide) for a program in
+// programDir: beside it when Readme.txt is there (a build or portable folder), else the
+// installed ../share/quillory when that exists, else programDir itself.
+QString DataDirOf(const QString& programDir);
+// DataDirOf(ProgramDir()).
+QString ProgramDataDir();
 // Full path of the executable.
 QString ProgramFile();
 // Per-user configuration directory ($XDG_CONFIG_HOME/quillory), created on first need.

@@ -9,6 +9,8 @@
 #include "platform/system_paths.h"
 #include "support/seams.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -438,3 +440,17 @@ TEST_F(FileStatusTest, CopyFileSafelyFailureLeavesTargetAsItWas) {
 }
 
 } // namespace
+
+TEST(DataDir, BesideTheProgramElseTheInstalledShareFolder) {
+    QTemporaryDir root;
+    const QString bin = root.filePath("bin");
+    const QString share = root.filePath("share/quillory");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    EXPECT_EQ(DataDirOf(bin), bin) << "no data anywhere: the program folder";
+    ASSERT_TRUE(QDir().mkpath(share));
+    EXPECT_EQ(DataDirOf(bin), share) << "an installed copy";
+    QFile readme(bin + "/Readme.txt");
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    readme.close();
+    EXPECT_EQ(DataDirOf(bin), bin) << "a build or portable folder wins";
+}

@@ -148,7 +148,7 @@ TEST(Settings, DefaultsAreWrittenInTheFileOrder) {
         "HideButtonBar=0\r\nHideRuler=0\r\nHideStatusBar=0\r\nRulerUnits=0\r\n"
         "DefaultDirectory=\r\nFileBoxFilter=Text files (*.txt)|*.txt|DOS Ascii "
         "(*.txt;*.asc)|*.txt;*.asc|HTML files (*.*htm*)|*.*htm*|Ini files (*.ini)|*.ini|"
-        "Batch files (*.bat)|*.bat|All files (*.*)|*.*\r\nFileBoxExt=txt\r\nDateFilter=\r\n"
+        "All files (*.*)|*.*\r\nFileBoxExt=txt\r\nDateFilter=\r\n"
         "UseRegSettings=1\r\nBrowserName=\r\n"
         "[AutoLoad]\r\nLoadFiles=0\r\n"
         "[History]\r\nHistoryCount=1\r\n";

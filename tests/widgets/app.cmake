@@ -28,3 +28,6 @@ quillory_add_test(widgets_window_clipbook LABEL widgets
 quillory_add_test(widgets_options_dialog LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_dialog_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_main_window_keys LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_window_keys_test.cpp
+    LIBS quillory_app)

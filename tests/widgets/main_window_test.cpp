@@ -154,6 +154,6 @@ TEST(MainWindow, RefusesToRunOnAnOldSystem) {
     SetOperatingSystemMajorVersionForTesting(0);
     EXPECT_TRUE(w.Refused());
     EXPECT_EQ(boxes.Texts(),
-              QStringList{"This program will only run under Windows 95, Windows NT4, or higher!"});
+              QStringList{"This program needs a newer version of the operating system."});
     EXPECT_EQ(boxes.Shown().at(0).kind, TMsgKind::Error);
 }
