@@ -78,7 +78,8 @@ bool TFilePage::LoadPage(const QString& name) {
             FileDate = FileAge(name);
             LoadedFile = FileIdentityOf(name);
             const int result = readFile(name);
-            Incomplete = result == 2;
+            Incomplete = result >= 2;
+            LoadCancelled = result == 3;
             loaded = true;
         } catch (const std::exception& e) {
             // The file went away or became unreadable after the status test.
@@ -104,6 +105,13 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
         ShowMessageBox(QStringLiteral("Error: \"") + target +
                            QStringLiteral("\" is marked as ReadOnly!"),
                        TMsgKind::Information, mbOK);
+        return false;
+    }
+    if (Incomplete && whole && !FileName.isEmpty() && SameFileName(target, FileName)) {
+        // Only a part of the file is in the page: writing it back would cut the file short.
+        ShowError(QStringLiteral("Error: Cannot save \"%1\": the document was not loaded "
+                                 "completely, and saving it would cut the file short.")
+                      .arg(target));
         return false;
     }
     TWaitCursor wait;

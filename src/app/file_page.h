@@ -31,7 +31,11 @@ public:
     TFileIdentity LoadedFile;
     int UnixFormat = 0;
     bool IsBlank = true;
+    // The last load stopped part-way (reading failed, the text was too large, or the user
+    // cancelled it: LoadCancelled): the page shows a part of the file and must never be saved
+    // over it.
     bool Incomplete = false;
+    bool LoadCancelled = false;
     bool AsciiText = false;
     bool WrapChanging = false;
     bool UseDefaultFont = true;
@@ -68,7 +72,7 @@ protected:
     void DoEdited() override;
 
 private:
-    // Reads the file into the control; 1 read to the end, 2 reading failed part-way.
+    // Reads the file into the control; 1 read to the end, 2 stopped part-way, 3 cancelled.
     int readFile(const QString& name);
     void convertText(bool toAnsi);
 

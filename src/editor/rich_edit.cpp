@@ -1317,7 +1317,16 @@ int TPliRichEdit::LoadFromDevice(QIODevice& device, const QString& displayName,
     loadedLfOnly_ = result.lfOnly;
     Change();
     CheckCursorMove();
-    return result.outcome == TLoadOutcome::ReadFailed ? 2 : 1;
+    switch (result.outcome) {
+    case TLoadOutcome::Complete:
+        break;
+    case TLoadOutcome::ReadFailed:
+    case TLoadOutcome::TooLarge:
+        return 2;
+    case TLoadOutcome::Cancelled:
+        return 3;
+    }
+    return 1;
 }
 
 bool TPliRichEdit::PrintDocument(const QString& title, QPrinter* printer) {

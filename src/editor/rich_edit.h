@@ -160,7 +160,8 @@ public:
     // Forward search; span -1: the whole text from the start, 0: from the selection's end to the
     // end, n: n characters from the selection's end. Selects the match.
     bool FindNext(const QString& text, int span, TFindNextOptions options);
-    // 1: read to the end or cancelled; 2: reading failed part-way (the text read so far stays).
+    // 1: read to the end; 2: reading failed part-way or the text reached the most the editor
+    // holds; 3: cancelled by the user. With 2 and 3 the text read so far stays.
     // Throws EProgramError when the file cannot be opened.
     // chosen: a single-byte encoding (Windows-1252, DOS/OEM) read without detection.
     int LoadFromFile(const QString& fileName, std::optional<TTextEncoding> chosen = std::nullopt);

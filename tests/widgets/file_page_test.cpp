@@ -1,7 +1,11 @@
 // The document page with real files: character sets, encodings, line ends, safe refusal.
 #include "app/file_page.h"
 #include "app/settings.h"
+#include "framework/progress_window.h"
 #include "support/seams.h"
+
+#include <QPushButton>
+#include <QTimer>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -173,4 +177,39 @@ TEST_F(Page, NamesOfUntitledAndMissingPages) {
     page->FileName = dir.filePath("new/x.txt");
     EXPECT_EQ(page->ShortName(counter), "x.txt");
     EXPECT_EQ(page->DisplayName(), dir.filePath("new/x.txt"));
+}
+
+// A load cancelled in its progress window leaves a part of the file on the page: it is marked
+// incomplete, and a save over that file is refused even once the text was changed; Save As to
+// another file writes the part shown.
+TEST_F(Page, CancelledLoadIsIncompleteAndNeverWrittenOverItsFile) {
+    const QByteArray bytes = QByteArray("line\n").repeated(4 << 20);
+    const QString name = Write("large.txt", bytes);
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        if (TfrmProcessInfo* w = ProgressWindow()) {
+            w->btnCancel->click();
+            timer.stop();
+        }
+    });
+    timer.start();
+    ASSERT_TRUE(page->LoadPage(name));
+    EXPECT_TRUE(page->Incomplete);
+    EXPECT_TRUE(page->LoadCancelled);
+    ASSERT_LT(page->TextLength(), bytes.size() / 5 * 6); // a part of the text only
+    page->SetReadOnly(false); // as if something had lifted it: the save still refuses
+    TypeAt(0, ">");
+    ScopedMessageBoxes boxes;
+    EXPECT_FALSE(page->SavePageText(QString(), true));
+    EXPECT_FALSE(page->SavePageText(name, true));
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(boxes.Texts()[0], "Error: Cannot save \"" + name +
+                                    "\": the document was not loaded completely, and saving it "
+                                    "would cut the file short.");
+    EXPECT_EQ(Read(name), bytes);
+    const QString part = dir.filePath("part.txt");
+    ASSERT_TRUE(page->SavePageText(part, true));
+    EXPECT_TRUE(Read(part).startsWith(">line\r\nline\r\n"));
+    EXPECT_LT(Read(part).size(), bytes.size());
 }

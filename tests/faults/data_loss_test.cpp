@@ -1,0 +1,94 @@
+// The real program on files whose text it cannot or should not take whole: larger than the editor
+// holds, a load the user cancels. What it shows is the file's text, the page stays read-only, and
+// no save can cut the file short.
+#include "e2e/e2e_helpers.h"
+
+#include <QStorageInfo>
+
+#include <algorithm>
+
+using namespace e2e;
+
+namespace {
+QString TooLarge(const QString& name) {
+    return "File \"" + name +
+           "\" is too large to load completely!\r\nEditing will not be possible.";
+}
+QString Cancelled(const QString& name) {
+    return "Loading of \"" + name +
+           "\" was cancelled: the text is incomplete!\r\nEditing will not be possible.";
+}
+
+// A file of the given size in lines of 64 bytes (one line of gigabytes would only measure how
+// the editor lays out a long line).
+QString LinedFile(const QString& path, qint64 size) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) ADD_FAILURE() << "cannot write";
+    const QByteArray block = QByteArray(63, 'x').append('\n').repeated(1 << 16);
+    for (qint64 left = size; left > 0; left -= block.size())
+        f.write(block.constData(), std::min<qint64>(left, block.size()));
+    f.close();
+    return path;
+}
+
+bool EnoughRoom(const QString& folder, qint64 bytes) {
+    return QStorageInfo(folder).bytesAvailable() > bytes + (qint64(2) << 30);
+}
+
+qint64 SizeOf(const QString& path) {
+    return QFileInfo(path).size();
+}
+} // namespace
+
+class DataLoss : public e2e::Test {
+protected:
+    void SetUp() override {
+        e2e::Test::SetUp();
+        if (IsSkipped()) return;
+        WriteFile(runner.SettingsFile(), SettingsWithOptions(""));
+        docs_ = runner.Home() + "/docs";
+        QDir().mkpath(docs_);
+    }
+    QString docs_;
+};
+
+// A file past 2 GiB: the editor takes what it can hold, says the text is incomplete and keeps
+// the page read-only; typing changes nothing and Save writes nothing.
+TEST_F(DataLoss, FileOverTwoGibibytesOpensIncompleteAndIsNeverSavedShort) {
+    const qint64 size = (qint64(2) << 30) + (64 << 20);
+    if (!EnoughRoom(docs_, size)) GTEST_SKIP() << "less than 4.1 GB free";
+    const QString big = LinedFile(docs_ + "/big.txt", size);
+    QProcess& program = runner.Start({big});
+    EXPECT_EQ(runner.WaitForBox(0, 120000), TooLarge("big.txt"));
+    runner.AnswerBox({"Return"});
+    const QString window = runner.WaitForMainWindow();
+    EXPECT_EQ(runner.WaitForWindowTitle("Quillory (" + big), "Quillory (" + big + ")");
+    runner.Keys(window, {"ctrl+End"});
+    runner.Type(window, "typed");
+    runner.Keys(window, {"ctrl+s"});
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program, 60000));
+    EXPECT_EQ(runner.Boxes().size(), 1); // nothing was modified: no save, no question at exit
+    EXPECT_EQ(SizeOf(big), size);
+}
+
+// Cancel in the progress window: the page holds what was read, read-only, says so, and Save
+// leaves the file whole.
+TEST_F(DataLoss, CancelledLoadIsReadOnlyAndNeverSavedShort) {
+    const qint64 size = qint64(1) << 30;
+    if (!EnoughRoom(docs_, size)) GTEST_SKIP() << "less than 3 GB free";
+    const QString big = LinedFile(docs_ + "/cancelled.txt", size);
+    QProcess& program = runner.Start({big});
+    const QString progress = runner.WaitForWindowId("Processing Data...", 60000);
+    ASSERT_FALSE(progress.isEmpty());
+    runner.XDoTool({"key", "--window", progress, "Escape"});
+    EXPECT_EQ(runner.WaitForBox(0, 60000), Cancelled("cancelled.txt"));
+    runner.AnswerBox({"Return"});
+    const QString window = runner.WaitForMainWindow();
+    runner.Type(window, "typed");
+    runner.Keys(window, {"ctrl+s"});
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program, 60000));
+    EXPECT_EQ(runner.Boxes().size(), 1);
+    EXPECT_EQ(SizeOf(big), size);
+}
