@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class TFilePage;
 class TWindowHost;
 
 class TDocumentCommands {
@@ -11,6 +12,8 @@ public:
     explicit TDocumentCommands(TWindowHost& host);
 
     bool Reload();
+    // Reads the page's file again (the page need not be the current one).
+    bool ReloadPage(TFilePage* page);
     void SaveAll();
     void InsertFile();
     void Rename();
@@ -18,7 +21,9 @@ public:
     void ShowHelpContents();
     void ShowHtmlHelp();
     void OpenProgramFile(const QString& fileName); // "Readme.txt", "WhatsNew.txt"
-    // Asks about every open file that another program changed since it was loaded or saved.
+    // Asks about every open file that another program changed since it was loaded or saved (any
+    // change of its identity, size or time stamps). Each answer applies to the page it was asked
+    // about, whatever page is current when it comes.
     void CheckExternalChanges();
 
 private:

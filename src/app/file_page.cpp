@@ -77,6 +77,7 @@ bool TFilePage::LoadPage(const QString& name) {
         try {
             FileDate = FileAge(name);
             LoadedFile = FileIdentityOf(name);
+            LoadedVersion = FileVersionOf(name);
             const int result = readFile(name);
             Incomplete = result >= 2;
             LoadCancelled = result == 3;
@@ -114,6 +115,16 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
                       .arg(target));
         return false;
     }
+    if (whole && !FileName.isEmpty() && SameFileName(target, FileName) && LoadedVersion.Known()) {
+        const TFileVersion now = FileVersionOf(target);
+        if (now.Known() && now != LoadedVersion &&
+            !AskYesNoDefaultNo(QStringLiteral("\"") + target +
+                                   QStringLiteral("\" was changed by another application since "
+                                                  "it was loaded!\r\nOverwrite it with this "
+                                                  "document?"),
+                               true))
+            return false;
+    }
     TWaitCursor wait;
     const TTextFileFormat format = SaveFormat();
     const TEncodedTextFile encoded = EncodeTextFile(whole ? Text() : SelText(), format);
@@ -142,6 +153,7 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
         FileName = target;
         FileDate = FileAge(target);
         LoadedFile = FileIdentityOf(target);
+        LoadedVersion = FileVersionOf(target);
     }
     return true;
 }
@@ -158,6 +170,7 @@ void TFilePage::ResetPage() {
     SetUpdating(true);
     FileName.clear();
     LoadedFile = {};
+    LoadedVersion = {};
     const bool ro = ReadOnly();
     SetReadOnly(false);
     SetText(QString());

@@ -29,6 +29,8 @@ public:
     qint64 FileDate = 0;
     // The file FileName stood for when it was loaded or last saved.
     TFileIdentity LoadedFile;
+    // Its size and time stamps then: a file that differs now was changed by someone else.
+    TFileVersion LoadedVersion;
     int UnixFormat = 0;
     bool IsBlank = true;
     // The last load stopped part-way (reading failed, the text was too large, or the user
