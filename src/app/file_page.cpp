@@ -195,17 +195,36 @@ void TFilePage::ApplyProperties(const TFilePropRec& record) {
         SetFontOfPage(record.FontName, record.FontSize, record.Bold, record.Italic);
 }
 
-void TFilePage::convertText(bool toAnsi) {
+// The switch between the character sets reads the same bytes again in the other one: the text
+// as the file would hold it now (the loaded bytes where nothing was edited), decoded in the DOS
+// set, or, coming back, with the usual detection. False when the text cannot be written in the
+// character set it is in (then nothing changes).
+bool TFilePage::convertText(bool toAscii) {
+    TTextFileFormat current;
+    current.encoding = toAscii ? Encoding : TTextEncoding::Oem850;
+    current.lineEnds = TLineEndStyle::CrLf; // the editor's own breaks: the decoder keeps them
+    const TEncodedTextFile bytes = EncodeTextFile(Text(), current);
+    if (!bytes.Ok()) {
+        ShowError(QStringLiteral("Error: Cannot convert the text: the character \"%1\" in line "
+                                 "%2 cannot be written in %3.")
+                      .arg(bytes.error->character)
+                      .arg(bytes.error->line)
+                      .arg(encodingName(current.encoding)));
+        return false;
+    }
+    const TDecodedTextFile decoded =
+        DecodeTextFile(bytes.bytes, toAscii ? std::optional(TTextEncoding::Oem850) : std::nullopt);
+    Encoding = toAscii ? TTextEncoding::Windows1252 : decoded.encoding;
     int start = 0, length = 0;
     GetSel(start, length);
-    const QString text = Text();
     SetUpdating(true);
     const bool ro = ReadOnly();
     SetReadOnly(false);
-    SetText(toAnsi ? OemToAnsi(text) : AnsiToOem(text));
+    SetText(decoded.text);
     SetReadOnly(ro);
     SetUpdating(false);
     SetSel(start, length);
+    return true;
 }
 
 void TFilePage::SetAsciiText(bool on) {
@@ -213,12 +232,15 @@ void TFilePage::SetAsciiText(bool on) {
 }
 
 void TFilePage::ToggleAsciiText() {
-    AsciiText = !AsciiText;
     const bool wasModified = Modified();
     const bool wasLoading = Loading();
     if (!wasModified)
         SetLoading(true); // the same bytes read in the other character set: not an edit
-    convertText(AsciiText);
+    if (!convertText(!AsciiText)) {
+        SetLoading(wasLoading);
+        return;
+    }
+    AsciiText = !AsciiText;
     if (!wasModified) {
         SetModified(true);
         ClearUndo();

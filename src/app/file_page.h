@@ -76,7 +76,7 @@ protected:
 private:
     // Reads the file into the control; 1 read to the end, 2 stopped part-way, 3 cancelled.
     int readFile(const QString& name);
-    void convertText(bool toAnsi);
+    bool convertText(bool toAscii);
 
     TPageContext* context_;
 };

@@ -89,6 +89,11 @@ TTextEncoding DetectEncoding(const QByteArray& bytes);
 // Windows-1252 byte never change. Characters with no counterpart become a blank.
 QString OemToAnsi(const QString& text);
 QString AnsiToOem(const QString& text);
+// How the DOS mode reads and writes a file's bytes, so that bytes read are written back the
+// same: a byte's character (through the table; a byte the table leaves blank gives the character
+// code page 850 has there, or U+F700 + byte), and a character's byte, or -1 when it has none.
+char16_t OemByteToChar(unsigned char oem);
+int CharToOemByte(char16_t ch);
 // The same on single bytes: an OEM byte to its Windows-1252 byte and back.
 unsigned char OemToAnsiByte(unsigned char oem);
 unsigned char AnsiToOemByte(unsigned char ansi);

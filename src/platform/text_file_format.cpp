@@ -146,7 +146,6 @@ TTextEncoding TTextFileDecoder::Encoding() const {
 TRoundTripLoss TTextFileDecoder::Loss() const {
     TRoundTripLoss loss;
     loss.lineEnds = LineEnds().Style() == TLineEndStyle::Mixed;
-    loss.blankedBytes = blanked_;
     return loss;
 }
 
@@ -192,19 +191,15 @@ void TTextFileDecoder::FeedComplete(const char* data, qsizetype n, QByteArray& o
 }
 
 void TTextFileDecoder::FeedSingleBytes(const char* data, qsizetype n, QByteArray& out) {
-    if (single_ == TTextEncoding::Oem850) {
-        mapped_.resize(n);
-        char* m = mapped_.data();
-        for (qsizetype i = 0; i < n; ++i) {
-            const auto b = static_cast<unsigned char>(data[i]);
-            const unsigned char ansi = OemToAnsiByte(b);
-            if (b >= 0x80 && ansi == 0x20) ++blanked_;
-            m[i] = static_cast<char>(ansi);
-        }
-        data = mapped_.constData();
-    }
     converted_.clear();
-    AppendWindows1252AsUtf8(data, n, converted_);
+    if (single_ == TTextEncoding::Oem850) {
+        QString chars(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i)
+            chars[i] = QChar(OemByteToChar(static_cast<unsigned char>(data[i])));
+        converted_ = chars.toUtf8();
+    } else {
+        AppendWindows1252AsUtf8(data, n, converted_);
+    }
     breaks_.Feed(converted_.constData(), converted_.size(), out);
 }
 

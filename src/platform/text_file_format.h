@@ -39,9 +39,8 @@ struct TTextFileFormat {
 
 // What writing a decoded text back in the format it was read in would not restore byte for byte.
 struct TRoundTripLoss {
-    bool lineEnds = false;   // the breaks were mixed: they are written in one style
-    qint64 blankedBytes = 0; // OEM bytes without a counterpart, read as blanks
-    bool Any() const { return lineEnds || blankedBytes > 0; }
+    bool lineEnds = false; // the breaks were mixed: they are written in one style
+    bool Any() const { return lineEnds; }
 };
 
 // Rewrites every line break — CR LF, a lone CR, a lone LF — as CR LF while the text streams by.
@@ -100,8 +99,6 @@ private:
     char tail_[4] = {}; // a UTF-8 sequence the previous bytes did not finish
     qsizetype tailLength_ = 0;
     QByteArray converted_; // single-byte text as UTF-8
-    QByteArray mapped_;    // OEM bytes as Windows-1252 bytes
-    qint64 blanked_ = 0;
 };
 
 // A whole file decoded.

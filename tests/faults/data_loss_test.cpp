@@ -92,3 +92,22 @@ TEST_F(DataLoss, CancelledLoadIsReadOnlyAndNeverSavedShort) {
     EXPECT_EQ(runner.Boxes().size(), 1);
     EXPECT_EQ(SizeOf(big), size);
 }
+
+// Document > Convert to Ascii Text reads the same bytes as DOS characters and back: an edit
+// made in either set leaves the bytes around it as they were on disk (c3 a9 stays c3 a9).
+TEST_F(DataLoss, ConvertingTheCharacterSetKeepsTheFileBytes) {
+    const QByteArray bytes = "caf\xc3\xa9 na\xc3\xafve\n";
+    const QString file = WriteFile(docs_ + "/utf8.txt", bytes);
+    QProcess& program = runner.Start({file});
+    const QString window = runner.WaitForMainWindow();
+    ASSERT_EQ(runner.WaitForWindowTitle("Quillory (" + file), "Quillory (" + file + ")");
+    runner.Keys(window, {"alt+d", "a", "ctrl+Home", "x", "ctrl+s"});
+    EXPECT_TRUE(ProgramRunner::WaitFor([&] { return ReadFile(file) == "x" + bytes; }, 10000))
+        << ReadFile(file).toStdString();
+    runner.Keys(window, {"alt+d", "a", "ctrl+End", "y", "ctrl+s"});
+    EXPECT_TRUE(ProgramRunner::WaitFor([&] { return ReadFile(file) == "x" + bytes + "y"; }, 10000))
+        << ReadFile(file).toStdString();
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program));
+    EXPECT_TRUE(runner.Boxes().isEmpty()) << runner.Boxes().join(" | ").toStdString();
+}

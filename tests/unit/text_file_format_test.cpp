@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -184,11 +186,18 @@ TEST(TextFileDecoder, ChosenOemReadsBytesThatLookLikeUtf8AsDosCharacters) {
     EXPECT_EQ(EncodeTextFile(oem.text, oem.Format()).bytes, bytes);
 }
 
-TEST(TextFileDecoder, OemBytesWithoutCounterpartAreCountedAsLost) {
-    const TDecodedTextFile d = DecodeTextFile("a\xB0\xC4\xFE", TTextEncoding::Oem850);
-    EXPECT_EQ(d.loss.blankedBytes, 2) << "0xB0 and 0xFE become blanks; 0xC4 has a counterpart";
-    EXPECT_TRUE(d.loss.Any());
-    EXPECT_NE(EncodeTextFile(d.text, d.Format()).bytes, QByteArray("a\xB0\xC4\xFE"));
+// Every byte read in the DOS set is written back the same, those the table leaves blank too:
+// box drawing shows as itself, and no two bytes share a character.
+TEST(TextFileDecoder, EveryOemByteComesBackTheSame) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n') all.append(char(b));
+    const TDecodedTextFile d = DecodeTextFile(all, TTextEncoding::Oem850);
+    EXPECT_FALSE(d.loss.Any());
+    EXPECT_EQ(QSet<QChar>(d.text.begin(), d.text.end()).size(), all.size());
+    EXPECT_EQ(EncodeTextFile(d.text, d.Format()).bytes, all);
+    EXPECT_EQ(DecodeTextFile("a\xC3\xC4\xB0", TTextEncoding::Oem850).text,
+              u"a\u251C\u00AF\u2591"_s); // the box line 0xC4 stays the macron of the table
 }
 
 TEST(TextFileDecoder, UnicodeBomOnlyCountsAtTheStart) {
@@ -307,8 +316,7 @@ TEST(EncodeTextFile, EveryEncodingWritesWhatItHolds) {
         const TEncodedTextFile e = EncodeTextFile(r.text, {r.encoding, TLineEndStyle::CrLf});
         ASSERT_TRUE(e.Ok());
         EXPECT_EQ(e.bytes, r.bytes) << int(r.encoding);
-        EXPECT_EQ(DecodeTextFile(e.bytes, Chosen(r.encoding)).text, r.text)
-            << int(r.encoding);
+        EXPECT_EQ(DecodeTextFile(e.bytes, Chosen(r.encoding)).text, r.text) << int(r.encoding);
     }
 }
 

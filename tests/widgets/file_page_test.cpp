@@ -213,3 +213,61 @@ TEST_F(Page, CancelledLoadIsIncompleteAndNeverWrittenOverItsFile) {
     EXPECT_TRUE(Read(part).startsWith(">line\r\nline\r\n"));
     EXPECT_LT(Read(part).size(), bytes.size());
 }
+
+// Switching the character set reads the same bytes in the other set, both ways: a UTF-8 "é"
+// (c3 a9) shows as its two DOS characters, comes back as "é", and every save in either set
+// writes c3 a9 where the text was not edited.
+TEST_F(Page, ConvertingTheCharacterSetReinterpretsTheBytesAndSavesThemBack) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        TTextEncoding encoding; // after switching back
+    } cases[] = {
+        {"utf-8", "caf\xc3\xa9\r\nna\xc3\xafve\r\n", TTextEncoding::Utf8},
+        {"utf-8 with BOM",
+         "\xef\xbb\xbf"
+         "caf\xc3\xa9\r\n",
+         TTextEncoding::Utf8Bom},
+        {"windows-1252", "caf\xe9\r\n\x81\r\n", TTextEncoding::Windows1252},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFilePage p(&context);
+        p.SetLoading(false);
+        const QString name = Write("c.txt", c.bytes);
+        ASSERT_TRUE(p.LoadPage(name));
+        const QString original = p.Text();
+        p.ToggleAsciiText();
+        ASSERT_TRUE(p.AsciiText);
+        EXPECT_EQ(p.Text(), DecodeTextFile(c.bytes, TTextEncoding::Oem850).text);
+        ASSERT_TRUE(p.SavePageText(QString(), true));
+        EXPECT_EQ(Read(name), c.bytes);
+        // Reopened in the DOS set: the same text as the switch showed.
+        TFilePage dos(&context);
+        dos.AsciiText = true;
+        ASSERT_TRUE(dos.LoadPage(name));
+        EXPECT_EQ(dos.Text(), p.Text());
+
+        p.ToggleAsciiText();
+        ASSERT_FALSE(p.AsciiText);
+        EXPECT_EQ(p.Text(), original);
+        EXPECT_EQ(p.Encoding, c.encoding);
+        ASSERT_TRUE(p.SavePageText(QString(), true));
+        EXPECT_EQ(Read(name), c.bytes);
+    }
+}
+
+// An edit made in the DOS set is written in it; the untouched bytes around it stay as they were.
+TEST_F(Page, EditInTheDosSetKeepsTheOtherBytes) {
+    const QString name = Write("e.txt", "caf\xc3\xa9\r\n");
+    ASSERT_TRUE(page->LoadPage(name));
+    page->ToggleAsciiText();
+    page->SetSel(0, 0);
+    page->SetSelText(QString::fromUtf8("ü>"));
+    ASSERT_TRUE(page->SavePageText(QString(), true));
+    EXPECT_EQ(Read(name), "\x81>caf\xc3\xa9\r\n"); // ü is 0x81 in the DOS set
+    // Back in the other set the bytes are no UTF-8 any more: they read as Windows-1252.
+    page->ToggleAsciiText();
+    EXPECT_EQ(page->Text(), QString(QChar(0x81)) + QString::fromUtf16(u">caf\u00c3\u00a9\r\n"));
+    EXPECT_EQ(page->Encoding, TTextEncoding::Windows1252);
+}
