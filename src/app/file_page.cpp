@@ -126,8 +126,22 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
             return false;
     }
     TWaitCursor wait;
-    const TTextFileFormat format = SaveFormat();
-    const TEncodedTextFile encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+    TTextFileFormat format = SaveFormat();
+    TEncodedTextFile encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+    if (!encoded.Ok() && format.encoding == TTextEncoding::Windows1252) {
+        // Not a dead end: UTF-8 holds every character.
+        if (!AskYesNo(QStringLiteral("The character \"%1\" in line %2 cannot be written in "
+                                     "Windows-1252, the character set of \"%3\".\r\nSave the "
+                                     "document as UTF-8 instead?")
+                          .arg(encoded.error->character)
+                          .arg(encoded.error->line)
+                          .arg(target),
+                      true))
+            return false;
+        format.encoding = TTextEncoding::Utf8;
+        encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+        if (whole) Encoding = TTextEncoding::Utf8;
+    }
     if (!encoded.Ok()) {
         ShowError(QStringLiteral("Error: Cannot save \"%1\": the character \"%2\" in line %3 "
                                  "cannot be written in %4. Nothing was written.")

@@ -153,10 +153,28 @@ TEST_F(Page, ACharacterTheFileCannotHoldRefusesTheSaveAndWritesNothing) {
     ScopedMessageBoxes boxes;
     EXPECT_FALSE(page->SavePageText(QString(), true));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_TRUE(boxes.Texts()[0].startsWith("Error: Cannot save \"" + name + "\""));
-    EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromUtf8("✓")));
+    EXPECT_EQ(boxes.Texts()[0],
+              QString::fromUtf8("The character \"✓\" in line 1 cannot be written in "
+                                "Windows-1252, the character set of \"") +
+                  name + "\".\r\nSave the document as UTF-8 instead?");
     EXPECT_EQ(Read(name), "caf\xe9");
     EXPECT_TRUE(page->Modified());
+}
+
+// Yes to the offer writes the whole text as UTF-8, and the document stays UTF-8 from then on.
+TEST_F(Page, ACharacterOutsideWindows1252IsSavedAsUtf8WhenTheUserSaysYes) {
+    const QString name = Write("old.txt", "caf\xe9\r\n");
+    ASSERT_TRUE(page->LoadPage(name));
+    page->SetSel(page->TextLength(), 0);
+    page->SetSelText(QString::fromUtf8("✓"));
+    ScopedMessageBoxes boxes({mbYes});
+    ASSERT_TRUE(page->SavePageText(QString(), true));
+    EXPECT_EQ(Read(name), "caf\xc3\xa9\r\n\xe2\x9c\x93");
+    EXPECT_EQ(page->Encoding, TTextEncoding::Utf8);
+    TypeAt(0, ">");
+    ASSERT_TRUE(page->SavePageText(QString(), true));
+    EXPECT_EQ(Read(name), ">caf\xc3\xa9\r\n\xe2\x9c\x93");
+    EXPECT_EQ(boxes.Texts().size(), 1);
 }
 
 TEST_F(Page, ReadOnlyFileIsNotOverwritten) {
