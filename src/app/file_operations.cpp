@@ -101,6 +101,11 @@ void TFileOperations::afterLoad(TFilePage* page, bool readOnly, bool propertiesS
     } else if (readOnly) {
         page->SetReadOnly(true);
     } else {
+        if (!page->ByteChanges.isEmpty())
+            ShowInfo(QStringLiteral("File \"%1\" has %2: a save would write them differently.\r\n"
+                                    "You will be asked before it is saved.")
+                         .arg(QFileInfo(page->FileName).fileName(), page->ByteChanges),
+                     false);
         AddLogStamp(host_, *page); // ".LOG" documents get a stamp each time they are opened
     }
 }

@@ -25,11 +25,24 @@ QString encodingName(TTextEncoding enc) {
     case TTextEncoding::Windows1252:
     case TTextEncoding::Oem850:
         return QStringLiteral("Windows-1252");
+    case TTextEncoding::Utf16Le:
+    case TTextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16");
     case TTextEncoding::Utf8:
     case TTextEncoding::Utf8Bom:
         break;
     }
     return QStringLiteral("UTF-8");
+}
+
+// What writing a loaded text back would not reproduce: lone CRs become CR LF or LF, mixed breaks
+// one style, and bytes UTF-16 cannot read a replacement character.
+QString byteChangesOf(TLineEndStyle lineEnds, const TRoundTripLoss& loss) {
+    QStringList changes;
+    if (lineEnds == TLineEndStyle::Mixed) changes << QStringLiteral("mixed line ends");
+    if (lineEnds == TLineEndStyle::Cr) changes << QStringLiteral("line ends of a lone CR");
+    if (loss.undecodable) changes << QStringLiteral("bytes that are not valid UTF-16");
+    return changes.join(QStringLiteral(" and "));
 }
 } // namespace
 
@@ -81,6 +94,7 @@ bool TFilePage::LoadPage(const QString& name) {
             const int result = readFile(name);
             Incomplete = result >= 2;
             LoadCancelled = result == 3;
+            ByteChanges = byteChangesOf(LoadedLineEnds(), LoadedLoss());
             loaded = true;
         } catch (const std::exception& e) {
             // The file went away or became unreadable after the status test.
@@ -117,13 +131,23 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
     }
     if (whole && !FileName.isEmpty() && SameFileName(target, FileName) && LoadedVersion.Known()) {
         const TFileVersion now = FileVersionOf(target);
-        if (now.Known() && now != LoadedVersion &&
+        // A link put in the file's place is refused by the writer itself, with its own message.
+        const bool plantedLink = QFileInfo(target).isSymLink() && now.Identity != LoadedFile;
+        if (now.Known() && now != LoadedVersion && !plantedLink &&
             !AskYesNoDefaultNo(QStringLiteral("\"") + target +
                                    QStringLiteral("\" was changed by another application since "
                                                   "it was loaded!\r\nOverwrite it with this "
                                                   "document?"),
                                true))
             return false;
+    }
+    if (whole && !ByteChanges.isEmpty() && !FileName.isEmpty() && SameFileName(target, FileName)) {
+        if (!AskYesNoDefaultNo(QStringLiteral("\"%1\" has %2: saving it will write them "
+                                              "differently.\r\nSave it anyway?")
+                                   .arg(target, ByteChanges),
+                               true))
+            return false;
+        ByteChanges.clear(); // asked once
     }
     TWaitCursor wait;
     TTextFileFormat format = SaveFormat();
@@ -183,6 +207,7 @@ void TFilePage::ResetPage() {
     SetLoading(true);
     SetUpdating(true);
     FileName.clear();
+    ByteChanges.clear();
     LoadedFile = {};
     LoadedVersion = {};
     const bool ro = ReadOnly();

@@ -38,6 +38,9 @@ public:
     // over it.
     bool Incomplete = false;
     bool LoadCancelled = false;
+    // What a save would write differently from the loaded file ("mixed line ends" ...), empty
+    // when it writes the same bytes; the first save over the file asks before changing them.
+    QString ByteChanges;
     bool AsciiText = false;
     bool WrapChanging = false;
     bool UseDefaultFont = true;

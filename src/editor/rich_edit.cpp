@@ -1315,6 +1315,8 @@ int TPliRichEdit::LoadFromDevice(QIODevice& device, const QString& displayName,
     setUpdatesEnabled(updates);
     loadedEncoding_ = result.encoding;
     loadedLfOnly_ = result.lfOnly;
+    loadedLineEnds_ = result.lineEnds;
+    loadedLoss_ = result.loss;
     Change();
     CheckCursorMove();
     switch (result.outcome) {

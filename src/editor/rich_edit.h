@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor/tab_list.h"
-#include "platform/text_encoding.h"
+#include "platform/text_file_format.h"
 #include "text/utf16_index.h"
 
 #include <QColor>
@@ -171,6 +171,9 @@ public:
     TTextEncoding LoadedEncoding() const { return loadedEncoding_; }
     // True when no line break of the last load was CR LF or a lone CR.
     bool LoadedLfOnly() const { return loadedLfOnly_; }
+    // The line-end style of the last load, and what writing its text back would not restore.
+    TLineEndStyle LoadedLineEnds() const { return loadedLineEnds_; }
+    TRoundTripLoss LoadedLoss() const { return loadedLoss_; }
     // Prints the whole text on the printer (null: the system's default printer) with the job
     // name title. False when nothing could be printed.
     bool PrintDocument(const QString& title, QPrinter* printer = nullptr);
@@ -268,6 +271,8 @@ private:
     QColor savedFontColor_;
     TTextEncoding loadedEncoding_ = TTextEncoding::Utf8;
     bool loadedLfOnly_ = true;
+    TLineEndStyle loadedLineEnds_ = TLineEndStyle::None;
+    TRoundTripLoss loadedLoss_;
     int textLimit_ = 0;
 
     bool overwriteMode_ = false;

@@ -351,6 +351,12 @@ QString DecodeText(const QByteArray& bytes, TTextEncoding enc) {
         return Utf8ToString(bytes);
     case TTextEncoding::Oem850:
         return OemToAnsi(DecodeText(bytes, TTextEncoding::Windows1252));
+    case TTextEncoding::Utf16Le:
+    case TTextEncoding::Utf16Be: {
+        QStringDecoder decoder(enc == TTextEncoding::Utf16Le ? QStringConverter::Utf16LE
+                                                             : QStringConverter::Utf16BE);
+        return decoder.decode(bytes); // drops the byte order mark
+    }
     case TTextEncoding::Windows1252:
         break;
     }
@@ -394,6 +400,20 @@ bool EncodeText(const QString& text, TTextEncoding enc, QByteArray& out, qsizety
             }
             d[i] = static_cast<char>(b);
         }
+    } else if (enc == TTextEncoding::Utf16Le || enc == TTextEncoding::Utf16Be) {
+        bad = FirstUnpairedSurrogate(text);
+        if (bad < 0) {
+            const bool le = enc == TTextEncoding::Utf16Le;
+            out.resize(2 * (text.size() + 1));
+            char* d = out.data();
+            auto put = [&d, le](char16_t u) {
+                *d++ = static_cast<char>(le ? u & 0xFF : u >> 8);
+                *d++ = static_cast<char>(le ? u >> 8 : u & 0xFF);
+            };
+            put(0xFEFF);
+            for (QChar c : text)
+                put(c.unicode());
+        }
     } else {
         bad = FirstUnpairedSurrogate(text);
         if (bad < 0) {
@@ -410,12 +430,22 @@ bool EncodeText(const QString& text, TTextEncoding enc, QByteArray& out, qsizety
 }
 
 void TEncodingDetector::Feed(const char* data, qsizetype n) {
-    for (qsizetype i = 0; seen_ < 3 && i < n; ++i, ++seen_)
+    for (qsizetype i = 0; seen_ < 3 && i < n; ++i, ++seen_) {
+        if (seen_ < 2) head_[seen_] = static_cast<unsigned char>(data[i]);
         if (bomMatched_ == seen_ && data[i] == kUtf8Bom[seen_]) ++bomMatched_;
+    }
     validator_.Feed(data, n);
 }
 
+TTextEncoding TEncodingDetector::Utf16() const {
+    if (seen_ < 2) return TTextEncoding::Utf8;
+    if (head_[0] == 0xFF && head_[1] == 0xFE) return TTextEncoding::Utf16Le;
+    if (head_[0] == 0xFE && head_[1] == 0xFF) return TTextEncoding::Utf16Be;
+    return TTextEncoding::Utf8;
+}
+
 TTextEncoding TEncodingDetector::Finish() {
+    if (const TTextEncoding utf16 = Utf16(); utf16 != TTextEncoding::Utf8) return utf16;
     if (!validator_.Finish()) return TTextEncoding::Windows1252;
     return Bom() ? TTextEncoding::Utf8Bom : TTextEncoding::Utf8;
 }

@@ -111,3 +111,46 @@ TEST_F(DataLoss, ConvertingTheCharacterSetKeepsTheFileBytes) {
     EXPECT_TRUE(ProgramRunner::WaitForExit(program));
     EXPECT_TRUE(runner.Boxes().isEmpty()) << runner.Boxes().join(" | ").toStdString();
 }
+
+// A copy of /usr/bin/ls opened, edited and saved: the user is told at the start that a save
+// would change its bytes, and the save asks first; Return keeps the file as it was.
+TEST_F(DataLoss, BinaryFileIsNotRewrittenWithoutTheUsersWord) {
+    const QByteArray bytes = ReadFile("/usr/bin/ls");
+    ASSERT_GT(bytes.size(), 1000);
+    const QString file = WriteFile(docs_ + "/ls", bytes);
+    QProcess& program = runner.Start({file});
+    EXPECT_TRUE(runner.WaitForBox(0).startsWith("File \"ls\" has mixed line ends"))
+        << runner.Boxes().join(" | ").toStdString();
+    runner.AnswerBox({"Return"});
+    const QString window = runner.WaitForMainWindow();
+    runner.Keys(window, {"ctrl+Home", "x", "ctrl+s"});
+    EXPECT_TRUE(runner.WaitForBox(1).startsWith("\"" + file + "\" has mixed line ends"));
+    EXPECT_TRUE(runner.WaitForBox(1).endsWith(": saving it will write them differently.\r\n"
+                                              "Save it anyway?"));
+    runner.AnswerBox({"Return"});
+    QThread::msleep(300);
+    EXPECT_EQ(ReadFile(file), bytes);
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_EQ(runner.WaitForBox(2).left(16), "Save changes to ");
+    runner.AnswerBox({"n"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program));
+    EXPECT_EQ(ReadFile(file), bytes);
+}
+
+// UTF-16 with a byte order mark: an edit saved writes UTF-16 again, CR LF as 0d00 0a00.
+TEST_F(DataLoss, Utf16FileIsWrittenBackAsUtf16) {
+    const QByteArray bytes("\xFF\xFE"
+                           "a\0\r\0\n\0b\0\r\0\n\0",
+                           14);
+    const QString file = WriteFile(docs_ + "/utf16.txt", bytes);
+    QProcess& program = runner.Start({file});
+    const QString window = runner.WaitForMainWindow();
+    ASSERT_EQ(runner.WaitForWindowTitle("Quillory (" + file), "Quillory (" + file + ")");
+    runner.Keys(window, {"ctrl+Home", "x", "ctrl+s"});
+    const QByteArray expected = QByteArray("\xFF\xFEx\0", 4) + bytes.mid(2);
+    EXPECT_TRUE(ProgramRunner::WaitFor([&] { return ReadFile(file) == expected; }, 10000))
+        << ReadFile(file).toHex().toStdString();
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program));
+    EXPECT_TRUE(runner.Boxes().isEmpty()) << runner.Boxes().join(" | ").toStdString();
+}

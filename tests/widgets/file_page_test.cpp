@@ -289,3 +289,60 @@ TEST_F(Page, EditInTheDosSetKeepsTheOtherBytes) {
     EXPECT_EQ(page->Text(), QString(QChar(0x81)) + QString::fromUtf16(u">caf\u00c3\u00a9\r\n"));
     EXPECT_EQ(page->Encoding, TTextEncoding::Windows1252);
 }
+
+// UTF-16 files are written back as UTF-16 with their mark, line ends as they were.
+TEST_F(Page, Utf16FileIsSavedAsUtf16) {
+    const QByteArray le("\xFF\xFE"
+                        "a\0\r\0\n\0b\0",
+                        10);
+    const QString name = Write("u16.txt", le);
+    ASSERT_TRUE(page->LoadPage(name));
+    EXPECT_EQ(page->Text(), "a\r\nb");
+    EXPECT_EQ(page->Encoding, TTextEncoding::Utf16Le);
+    EXPECT_TRUE(page->ByteChanges.isEmpty());
+    TypeAt(0, ">");
+    ASSERT_TRUE(page->SavePageText(QString(), true));
+    EXPECT_EQ(Read(name), QByteArray("\xFF\xFE>\0a\0\r\0\n\0b\0", 12));
+}
+
+// A file a save would not write back the same asks before the first save over it; No leaves it
+// as it is, Yes writes and is not asked again.
+TEST_F(Page, FileWhoseBytesASaveWouldChangeAsksOnce) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString changes;
+    } cases[] = {
+        {"mixed", "a\r\nb\nc", "mixed line ends"},
+        {"lone cr", "a\rb\r", "line ends of a lone CR"},
+        {"binary",
+         QByteArray("\x7f"
+                    "ELF\0\0\r\n\x90\n\r\x01",
+                    13),
+         "mixed line ends"},
+        {"broken utf-16", QByteArray("\xFF\xFE\x00\xD8", 4), "bytes that are not valid UTF-16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFilePage p(&context);
+        p.SetLoading(false);
+        const QString name = Write("b.bin", c.bytes);
+        ASSERT_TRUE(p.LoadPage(name));
+        EXPECT_EQ(p.ByteChanges, c.changes);
+        p.SetSel(p.TextLength(), 0);
+        QTest::keyClicks(&p, "x");
+        ScopedMessageBoxes boxes({mbNo, mbYes});
+        EXPECT_FALSE(p.SavePageText(QString(), true));
+        EXPECT_EQ(Read(name), c.bytes);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts()[0], "\"" + name + "\" has " + c.changes +
+                                        ": saving it will write them differently.\r\nSave it "
+                                        "anyway?");
+        EXPECT_EQ(boxes.Shown()[0].defaultButton, mbNo);
+        EXPECT_TRUE(p.SavePageText(QString(), true));
+        EXPECT_NE(Read(name), c.bytes);
+        QTest::keyClicks(&p, "y");
+        EXPECT_TRUE(p.SavePageText(QString(), true));
+        EXPECT_EQ(boxes.Texts().size(), 2);
+    }
+}
