@@ -20,11 +20,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <vector>
 
 TDocumentCommands::TDocumentCommands(TWindowHost& host) : host_(host) {}
 
 bool TDocumentCommands::Reload() {
-    TFilePage* page = host_.CurrentPage();
+    return ReloadPage(host_.CurrentPage());
+}
+
+bool TDocumentCommands::ReloadPage(TFilePage* page) {
+    if (!page) return false;
     const QString name = page->FileName;
     const bool readOnly = page->ReadOnly();
     page->SetReadOnly(false);
@@ -35,7 +42,7 @@ bool TDocumentCommands::Reload() {
         return false;
     }
     AddLogStamp(host_, *page); // ".LOG" documents get a stamp each time they are reloaded
-    host_.UpdateTabCaption(-1);
+    host_.UpdateTabCaption(host_.Pages().Tabs()->IndexOfObject(page));
     host_.UpdateButtons();
     return true;
 }
@@ -174,19 +181,33 @@ void TDocumentCommands::CheckExternalChanges() {
     checking_ = true; // the questions below may activate the application again
     TPageTabs& pages = host_.Pages();
     const int selected = pages.Tabs()->currentIndex();
-    for (int i = 0; i < pages.Count(); ++i) {
-        TFilePage* page = pages.Page(i);
-        if (!page || page->FileDate <= 0) continue;
-        const qint64 age = QFileInfo::exists(page->FileName) ? FileAge(page->FileName) : -1;
-        if (age <= page->FileDate) continue;
-        host_.SelectPage(i);
+    // The questions let events run: pages may close meanwhile, so each is held by a guard.
+    std::vector<QPointer<TFilePage>> open;
+    for (int i = 0; i < pages.Count(); ++i)
+        open.emplace_back(pages.Page(i));
+    for (const QPointer<TFilePage>& page : open) {
+        if (!page || page->FileName.isEmpty() || !page->LoadedVersion.Known()) continue;
+        const TFileVersion now = FileVersionOf(page->FileName);
+        if (!now.Known() || now == page->LoadedVersion) continue; // gone, or as it was read
+        const int index = pages.Tabs()->IndexOfObject(page);
+        if (index < 0) continue;
+        host_.SelectPage(index);
         QApplication::beep();
-        if (AskYesNo(QStringLiteral("Another application has modified\r\n\"") + page->FileName +
-                         QStringLiteral("\" \r\nReload it?"),
-                     false))
-            Reload();
-        else
-            page->FileDate = age;
+        const QString question = QStringLiteral("Another application has modified\r\n\"") +
+                                 page->FileName + QStringLiteral("\" \r\n");
+        const bool reload =
+            page->Modified()
+                ? AskYesNoDefaultNo(question + QStringLiteral("Your unsaved changes to it will be "
+                                                              "lost. Reload it?"),
+                                    false)
+                : AskYesNo(question + QStringLiteral("Reload it?"), false);
+        if (!page) continue;
+        if (reload) {
+            ReloadPage(page);
+        } else {
+            page->LoadedVersion = now; // asked once per change
+            page->FileDate = FileAge(page->FileName);
+        }
     }
     if (pages.Tabs()->currentIndex() != selected && selected < pages.Count())
         host_.SelectPage(selected);

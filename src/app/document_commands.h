@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class TFilePage;
 class TWindowHost;
 
 class TDocumentCommands {
@@ -16,6 +17,8 @@ public:
     std::function<void(const QString& oldName, const QString& newName)> OnRenamed;
 
     bool Reload();
+    // Reads the page's file again (the page need not be the current one).
+    bool ReloadPage(TFilePage* page);
     void SaveAll();
     void InsertFile();
     void Rename();
@@ -23,7 +26,9 @@ public:
     void ShowHelpContents();
     void ShowHtmlHelp();
     void OpenProgramFile(const QString& fileName); // "Readme.txt", "WhatsNew.txt"
-    // Asks about every open file that another program changed since it was loaded or saved.
+    // Asks about every open file that another program changed since it was loaded or saved (any
+    // change of its identity, size or time stamps). Each answer applies to the page it was asked
+    // about, whatever page is current when it comes.
     void CheckExternalChanges();
 
 private:

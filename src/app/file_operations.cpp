@@ -30,6 +30,18 @@ void showTooLarge(const QString& name) {
                                 "possible."),
              true);
 }
+
+// An incomplete page says why: the user stopped the load, or the file could not be read whole.
+void showIncomplete(const TFilePage& page) {
+    if (!page.LoadCancelled) {
+        showTooLarge(page.FileName);
+        return;
+    }
+    ShowInfo(QStringLiteral("Loading of \"") + QFileInfo(page.FileName).fileName() +
+                 QStringLiteral("\" was cancelled: the text is incomplete!\r\nEditing will not "
+                                "be possible."),
+             true);
+}
 } // namespace
 
 TFileOperations::TFileOperations(TWindowHost& host, Hooks hooks)
@@ -85,10 +97,15 @@ void TFileOperations::afterLoad(TFilePage* page, bool readOnly, bool propertiesS
     if (!propertiesStored) page->UnixFormat = page->LoadedLfOnly() ? 1 : 0;
     if (page->Incomplete) {
         page->SetReadOnly(true);
-        showTooLarge(page->FileName);
+        showIncomplete(*page);
     } else if (readOnly) {
         page->SetReadOnly(true);
     } else {
+        if (!page->ByteChanges.isEmpty())
+            ShowInfo(QStringLiteral("File \"%1\" has %2: a save would write them differently.\r\n"
+                                    "You will be asked before it is saved.")
+                         .arg(QFileInfo(page->FileName).fileName(), page->ByteChanges),
+                     false);
         AddLogStamp(host_, *page); // ".LOG" documents get a stamp each time they are opened
     }
 }

@@ -25,11 +25,24 @@ QString encodingName(TTextEncoding enc) {
     case TTextEncoding::Windows1252:
     case TTextEncoding::Oem850:
         return QStringLiteral("Windows-1252");
+    case TTextEncoding::Utf16Le:
+    case TTextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16");
     case TTextEncoding::Utf8:
     case TTextEncoding::Utf8Bom:
         break;
     }
     return QStringLiteral("UTF-8");
+}
+
+// What writing a loaded text back would not reproduce: lone CRs become CR LF or LF, mixed breaks
+// one style, and bytes UTF-16 cannot read a replacement character.
+QString byteChangesOf(TLineEndStyle lineEnds, const TRoundTripLoss& loss) {
+    QStringList changes;
+    if (lineEnds == TLineEndStyle::Mixed) changes << QStringLiteral("mixed line ends");
+    if (lineEnds == TLineEndStyle::Cr) changes << QStringLiteral("line ends of a lone CR");
+    if (loss.undecodable) changes << QStringLiteral("bytes that are not valid UTF-16");
+    return changes.join(QStringLiteral(" and "));
 }
 } // namespace
 
@@ -79,8 +92,11 @@ bool TFilePage::LoadPage(const QString& name) {
         try {
             FileDate = FileAge(name);
             LoadedFile = FileIdentityOf(name);
+            LoadedVersion = FileVersionOf(name);
             const int result = readFile(name);
-            Incomplete = result == 2;
+            Incomplete = result >= 2;
+            LoadCancelled = result == 3;
+            ByteChanges = byteChangesOf(LoadedLineEnds(), LoadedLoss());
             loaded = true;
         } catch (const std::exception& e) {
             // The file went away or became unreadable after the status test.
@@ -108,9 +124,50 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
                        TMsgKind::Information, mbOK);
         return false;
     }
+    if (Incomplete && whole && !FileName.isEmpty() && SameFileName(target, FileName)) {
+        // Only a part of the file is in the page: writing it back would cut the file short.
+        ShowError(QStringLiteral("Error: Cannot save \"%1\": the document was not loaded "
+                                 "completely, and saving it would cut the file short.")
+                      .arg(target));
+        return false;
+    }
+    if (whole && !FileName.isEmpty() && SameFileName(target, FileName) && LoadedVersion.Known()) {
+        const TFileVersion now = FileVersionOf(target);
+        // A link put in the file's place is refused by the writer itself, with its own message.
+        const bool plantedLink = QFileInfo(target).isSymLink() && now.Identity != LoadedFile;
+        if (now.Known() && now != LoadedVersion && !plantedLink &&
+            !AskYesNoDefaultNo(QStringLiteral("\"") + target +
+                                   QStringLiteral("\" was changed by another application since "
+                                                  "it was loaded!\r\nOverwrite it with this "
+                                                  "document?"),
+                               true))
+            return false;
+    }
+    if (whole && !ByteChanges.isEmpty() && !FileName.isEmpty() && SameFileName(target, FileName)) {
+        if (!AskYesNoDefaultNo(QStringLiteral("\"%1\" has %2: saving it will write them "
+                                              "differently.\r\nSave it anyway?")
+                                   .arg(target, ByteChanges),
+                               true))
+            return false;
+        ByteChanges.clear(); // asked once
+    }
     TWaitCursor wait;
-    const TTextFileFormat format = SaveFormat();
-    const TEncodedTextFile encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+    TTextFileFormat format = SaveFormat();
+    TEncodedTextFile encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+    if (!encoded.Ok() && format.encoding == TTextEncoding::Windows1252) {
+        // Not a dead end: UTF-8 holds every character.
+        if (!AskYesNo(QStringLiteral("The character \"%1\" in line %2 cannot be written in "
+                                     "Windows-1252, the character set of \"%3\".\r\nSave the "
+                                     "document as UTF-8 instead?")
+                          .arg(encoded.error->character)
+                          .arg(encoded.error->line)
+                          .arg(target),
+                      true))
+            return false;
+        format.encoding = TTextEncoding::Utf8;
+        encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+        if (whole) Encoding = TTextEncoding::Utf8;
+    }
     if (!encoded.Ok()) {
         ShowError(QStringLiteral("Error: Cannot save \"%1\": the character \"%2\" in line %3 "
                                  "cannot be written in %4. Nothing was written.")
@@ -136,6 +193,7 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
         FileName = target;
         FileDate = FileAge(target);
         LoadedFile = FileIdentityOf(target);
+        LoadedVersion = FileVersionOf(target);
     }
     return true;
 }
@@ -151,7 +209,9 @@ void TFilePage::ResetPage() {
     SetLoading(true);
     SetUpdating(true);
     FileName.clear();
+    ByteChanges.clear();
     LoadedFile = {};
+    LoadedVersion = {};
     const bool ro = ReadOnly();
     SetReadOnly(false);
     SetText(QString());
@@ -176,17 +236,36 @@ void TFilePage::ApplyProperties(const TFilePropRec& record) {
         SetFontOfPage(record.FontName, record.FontSize, record.Bold, record.Italic);
 }
 
-void TFilePage::convertText(bool toAnsi) {
+// The switch between the character sets reads the same bytes again in the other one: the text
+// as the file would hold it now (the loaded bytes where nothing was edited), decoded in the DOS
+// set, or, coming back, with the usual detection. False when the text cannot be written in the
+// character set it is in (then nothing changes).
+bool TFilePage::convertText(bool toAscii) {
+    TTextFileFormat current;
+    current.encoding = toAscii ? Encoding : TTextEncoding::Oem850;
+    current.lineEnds = TLineEndStyle::CrLf; // the editor's own breaks: the decoder keeps them
+    const TEncodedTextFile bytes = EncodeTextFile(Text(), current);
+    if (!bytes.Ok()) {
+        ShowError(QStringLiteral("Error: Cannot convert the text: the character \"%1\" in line "
+                                 "%2 cannot be written in %3.")
+                      .arg(bytes.error->character)
+                      .arg(bytes.error->line)
+                      .arg(encodingName(current.encoding)));
+        return false;
+    }
+    const TDecodedTextFile decoded =
+        DecodeTextFile(bytes.bytes, toAscii ? std::optional(TTextEncoding::Oem850) : std::nullopt);
+    Encoding = toAscii ? TTextEncoding::Windows1252 : decoded.encoding;
     int start = 0, length = 0;
     GetSel(start, length);
-    const QString text = Text();
     SetUpdating(true);
     const bool ro = ReadOnly();
     SetReadOnly(false);
-    SetText(toAnsi ? OemToAnsi(text) : AnsiToOem(text));
+    SetText(decoded.text);
     SetReadOnly(ro);
     SetUpdating(false);
     SetSel(start, length);
+    return true;
 }
 
 void TFilePage::SetAsciiText(bool on) {
@@ -194,12 +273,15 @@ void TFilePage::SetAsciiText(bool on) {
 }
 
 void TFilePage::ToggleAsciiText() {
-    AsciiText = !AsciiText;
     const bool wasModified = Modified();
     const bool wasLoading = Loading();
     if (!wasModified)
         SetLoading(true); // the same bytes read in the other character set: not an edit
-    convertText(AsciiText);
+    if (!convertText(!AsciiText)) {
+        SetLoading(wasLoading);
+        return;
+    }
+    AsciiText = !AsciiText;
     if (!wasModified) {
         SetModified(true);
         ClearUndo();

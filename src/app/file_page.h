@@ -32,9 +32,18 @@ public:
     qint64 FileDate = 0;
     // The file FileName stood for when it was loaded or last saved.
     TFileIdentity LoadedFile;
+    // Its size and time stamps then: a file that differs now was changed by someone else.
+    TFileVersion LoadedVersion;
     int UnixFormat = 0;
     bool IsBlank = true;
+    // The last load stopped part-way (reading failed, the text was too large, or the user
+    // cancelled it: LoadCancelled): the page shows a part of the file and must never be saved
+    // over it.
     bool Incomplete = false;
+    bool LoadCancelled = false;
+    // What a save would write differently from the loaded file ("mixed line ends" ...), empty
+    // when it writes the same bytes; the first save over the file asks before changing them.
+    QString ByteChanges;
     bool AsciiText = false;
     bool WrapChanging = false;
     bool UseDefaultFont = true;
@@ -72,9 +81,9 @@ protected:
     void DoEdited() override;
 
 private:
-    // Reads the file into the control; 1 read to the end, 2 reading failed part-way.
+    // Reads the file into the control; 1 read to the end, 2 stopped part-way, 3 cancelled.
     int readFile(const QString& name);
-    void convertText(bool toAnsi);
+    bool convertText(bool toAscii);
 
     TPageContext* context_;
 };

@@ -4,6 +4,7 @@
 #include "app/aux_windows.h"
 #include "app/browser_feature.h"
 #include "app/command_rules.h"
+#include "app/deferred_actions.h"
 #include "app/document_commands.h"
 #include "app/favorites_feature.h"
 #include "app/file_operations.h"
@@ -166,8 +167,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
     clipbook_ = std::make_unique<TWindowClipbook>(*this);
     recovery_ = std::make_unique<TWindowRecovery>(*this, [this] {
-        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-            documents_->CheckExternalChanges();
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive) PostExternalCheck();
     });
 
     setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
@@ -328,16 +328,22 @@ void TQRM_FrmNotepad::buildLayout() {
 bool TQRM_FrmNotepad::StartHandOverServer() {
     handOver_ = new THandOverServer(this);
     handOver_->SetCaptionProvider([this] { return windowTitle(); });
-    connect(handOver_, &THandOverServer::ParameterReceived, this,
-            [this](const QString& word) { ProcessParameter(word); });
+    // The words wait while a question or dialog is open: handled inside its loop they would
+    // change the pages under the question's feet.
+    connect(handOver_, &THandOverServer::ParameterReceived, this, [this](const QString& word) {
+        Deferred()->Post([this, word] { ProcessParameter(word); });
+    });
     // A hand-over's relative names are meant in the sender's directory.
     const QString ownDirectory = QDir::currentPath();
-    connect(handOver_, &THandOverServer::DirectoryReceived, this,
-            [](const QString& directory) { QDir::setCurrent(directory); });
+    connect(handOver_, &THandOverServer::DirectoryReceived, this, [this](const QString& directory) {
+        Deferred()->Post([directory] { QDir::setCurrent(directory); });
+    });
     connect(handOver_, &THandOverServer::LastParameterReceived, this, [this, ownDirectory] {
-        parameters_.PrintAfterOpen = false;
-        ProcessParameter(QString());
-        QDir::setCurrent(ownDirectory);
+        Deferred()->Post([this, ownDirectory] {
+            parameters_.PrintAfterOpen = false;
+            ProcessParameter(QString());
+            QDir::setCurrent(ownDirectory);
+        });
     });
     return handOver_->Listen();
 }
@@ -565,8 +571,7 @@ void TQRM_FrmNotepad::FirstActivate() {
     if (settings_.AutoRefresh && CurrentPage()) CurrentPage()->viewport()->update();
     // The activation that showed the window came before it counted as shown: a file changed
     // while it was loading is asked about now.
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-        documents_->CheckExternalChanges();
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) PostExternalCheck();
     // Unsaved changes an ended run left are offered once the window is up.
     QTimer::singleShot(0, this, [this] { recovery_->Start(); });
 }
@@ -585,7 +590,22 @@ void TQRM_FrmNotepad::WindowStateSaved() {
 
 void TQRM_FrmNotepad::AppActivated() {
     TProForm<QMainWindow>::AppActivated();
-    documents_->CheckExternalChanges();
+    PostExternalCheck();
+}
+
+TDeferredActions* TQRM_FrmNotepad::Deferred() {
+    if (!deferred_) deferred_ = new TDeferredActions(this);
+    return deferred_;
+}
+
+// One check waits at a time: activations during a question add nothing.
+void TQRM_FrmNotepad::PostExternalCheck() {
+    if (externalCheckPosted_) return;
+    externalCheckPosted_ = true;
+    Deferred()->Post([this] {
+        externalCheckPosted_ = false;
+        documents_->CheckExternalChanges();
+    });
 }
 
 void TQRM_FrmNotepad::MinimizeBlocked() {

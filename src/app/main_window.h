@@ -20,6 +20,7 @@ class QStackedWidget;
 class QToolButton;
 class TEnhTabSet;
 class TFilePage;
+class TDeferredActions;
 class THandOverServer;
 class TDocumentCommands;
 class TFileOperations;
@@ -196,6 +197,11 @@ private:
     TAuxWindows* aux_ = nullptr;
     TSysTrayObj* trayIcon_ = nullptr;
     THandOverServer* handOver_ = nullptr;
+    // Hand-overs and the external-change check wait here while a modal window is open.
+    TDeferredActions* Deferred();
+    TDeferredActions* deferred_ = nullptr;
+    bool externalCheckPosted_ = false;
+    void PostExternalCheck();
     bool activated_ = false;
     bool refused_ = false;
     TSettings settings_;

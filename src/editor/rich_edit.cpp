@@ -1356,9 +1356,20 @@ int TPliRichEdit::LoadFromDevice(QIODevice& device, const QString& displayName,
     setUpdatesEnabled(updates);
     loadedEncoding_ = result.encoding;
     loadedLfOnly_ = result.lfOnly;
+    loadedLineEnds_ = result.lineEnds;
+    loadedLoss_ = result.loss;
     Change();
     CheckCursorMove();
-    return result.outcome == TLoadOutcome::ReadFailed ? 2 : 1;
+    switch (result.outcome) {
+    case TLoadOutcome::Complete:
+        break;
+    case TLoadOutcome::ReadFailed:
+    case TLoadOutcome::TooLarge:
+        return 2;
+    case TLoadOutcome::Cancelled:
+        return 3;
+    }
+    return 1;
 }
 
 bool TPliRichEdit::PrintDocument(const QString& title, QPrinter* printer) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor/tab_list.h"
-#include "platform/text_encoding.h"
+#include "platform/text_file_format.h"
 #include "text/utf16_index.h"
 
 #include <QColor>
@@ -170,7 +170,8 @@ public:
     // Forward search; span -1: the whole text from the start, 0: from the selection's end to the
     // end, n: n characters from the selection's end. Selects the match.
     bool FindNext(const QString& text, int span, TFindNextOptions options);
-    // 1: read to the end or cancelled; 2: reading failed part-way (the text read so far stays).
+    // 1: read to the end; 2: reading failed part-way or the text reached the most the editor
+    // holds; 3: cancelled by the user. With 2 and 3 the text read so far stays.
     // Throws EProgramError when the file cannot be opened.
     // chosen: a single-byte encoding (Windows-1252, DOS/OEM) read without detection.
     int LoadFromFile(const QString& fileName, std::optional<TTextEncoding> chosen = std::nullopt);
@@ -180,6 +181,9 @@ public:
     TTextEncoding LoadedEncoding() const { return loadedEncoding_; }
     // True when no line break of the last load was CR LF or a lone CR.
     bool LoadedLfOnly() const { return loadedLfOnly_; }
+    // The line-end style of the last load, and what writing its text back would not restore.
+    TLineEndStyle LoadedLineEnds() const { return loadedLineEnds_; }
+    TRoundTripLoss LoadedLoss() const { return loadedLoss_; }
     // Prints the whole text on the printer (null: the system's default printer) with the job
     // name title. False when nothing could be printed.
     bool PrintDocument(const QString& title, QPrinter* printer = nullptr);
@@ -286,6 +290,8 @@ private:
     QColor savedFontColor_;
     TTextEncoding loadedEncoding_ = TTextEncoding::Utf8;
     bool loadedLfOnly_ = true;
+    TLineEndStyle loadedLineEnds_ = TLineEndStyle::None;
+    TRoundTripLoss loadedLoss_;
     int textLimit_ = 0;
 
     bool overwriteMode_ = false;

@@ -86,8 +86,9 @@ QMessageBox::Icon iconOf(TMsgKind kind) {
     return QMessageBox::Information;
 }
 
-TMsgResult showBox(const QString& text, TMsgKind kind, TMsgButtons buttons, TMsgBeep beep) {
-    TMessageBoxRecord record{text, kind, buttons, beep};
+TMsgResult showBox(const QString& text, TMsgKind kind, TMsgButtons buttons, TMsgBeep beep,
+                   TMsgResult defaultButton = 0) {
+    TMessageBoxRecord record{text, kind, buttons, beep, defaultButton};
     record.text.replace(QLatin1Char('\t'), QLatin1Char(' '));
     TTopMostSuspension suspension;
     if (responder()) return responder()(record);
@@ -97,6 +98,8 @@ TMsgResult showBox(const QString& text, TMsgKind kind, TMsgButtons buttons, TMsg
     // Stays above any window still on top, and as a child of the active window the window
     // manager keeps it in front of that window.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (defaultButton != 0)
+        box.setDefaultButton(QMessageBox::StandardButton(toQt(defaultButton).toInt()));
     return fromQt(box.exec());
 }
 } // namespace
@@ -120,6 +123,11 @@ void ShowInfo(const QString& text, bool beep) {
 bool AskYesNo(const QString& text, bool beep) {
     return showBox(text, TMsgKind::Confirmation, mbYes | mbNo,
                    beep ? TMsgBeep::Default : TMsgBeep::None) == mbYes;
+}
+
+bool AskYesNoDefaultNo(const QString& text, bool beep) {
+    return showBox(text, TMsgKind::Confirmation, mbYes | mbNo,
+                   beep ? TMsgBeep::Default : TMsgBeep::None, mbNo) == mbYes;
 }
 
 TMsgResult AskYesNoCancel(const QString& text, bool beep) {

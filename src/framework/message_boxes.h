@@ -22,6 +22,7 @@ struct TMessageBoxRecord {
     TMsgKind kind;
     TMsgButtons buttons;
     TMsgBeep beep = TMsgBeep::None;
+    TMsgResult defaultButton = 0; // 0: the toolkit's choice
 };
 
 // Test seam: while a responder is installed no box is shown and no beep sounds; it answers.
@@ -44,6 +45,8 @@ void ReportError(const std::exception& error);
 void ShowInfo(const QString& text, bool beep);
 // Optional default beep, then a question with Yes and No; true for Yes.
 bool AskYesNo(const QString& text, bool beep);
+// The same with No as the default button, for a Yes that throws work away.
+bool AskYesNoDefaultNo(const QString& text, bool beep);
 // Optional default beep, then a question with Yes, No and Cancel; returns the button.
 TMsgResult AskYesNoCancel(const QString& text, bool beep);
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <QtGlobal>
+
 #include <sys/types.h>
 
 struct TFileIdentity {
@@ -17,3 +19,19 @@ struct TFileIdentity {
 // The identity of the file the name leads to (symbolic links followed); not Known when there
 // is none.
 TFileIdentity FileIdentityOf(const QString& name);
+
+// The version of a file that was read: its identity, size and time stamps (nanoseconds). The
+// status-change time is part of it, so a file restored with an older modification time (cp -p,
+// a backup tool) still counts as changed.
+struct TFileVersion {
+    TFileIdentity Identity;
+    qint64 Size = -1;
+    qint64 Modified = 0;
+    qint64 StatusChanged = 0;
+
+    bool Known() const { return Identity.Known; }
+    bool operator==(const TFileVersion&) const = default;
+};
+
+// The version of the file the name leads to now; not Known when there is none.
+TFileVersion FileVersionOf(const QString& name);

@@ -253,7 +253,9 @@ void TProfileFile::LoadFromBytes(const QByteArray& bytes) {
         parse(DecodeText(bytes, TTextEncoding::Utf8Bom));
         break;
     case TTextEncoding::Windows1252:
-    case TTextEncoding::Oem850: // never detected
+    case TTextEncoding::Oem850:  // never detected
+    case TTextEncoding::Utf16Le: // read above
+    case TTextEncoding::Utf16Be: // not a settings file: its bytes as they are
         encoding_ = TProfileEncoding::Windows1252;
         parse(DecodeText(bytes, TTextEncoding::Windows1252));
         break;

@@ -351,6 +351,12 @@ QString DecodeText(const QByteArray& bytes, TTextEncoding enc) {
         return Utf8ToString(bytes);
     case TTextEncoding::Oem850:
         return OemToAnsi(DecodeText(bytes, TTextEncoding::Windows1252));
+    case TTextEncoding::Utf16Le:
+    case TTextEncoding::Utf16Be: {
+        QStringDecoder decoder(enc == TTextEncoding::Utf16Le ? QStringConverter::Utf16LE
+                                                             : QStringConverter::Utf16BE);
+        return decoder.decode(bytes); // drops the byte order mark
+    }
     case TTextEncoding::Windows1252:
         break;
     }
@@ -365,9 +371,22 @@ QString DecodeText(const QByteArray& bytes, TTextEncoding enc) {
 bool EncodeText(const QString& text, TTextEncoding enc, QByteArray& out, qsizetype* badIndex) {
     // The OEM table keeps a character's length and leaves those without a Windows-1252 byte as
     // they are, so the refused character and its index are those of the text itself.
-    if (enc == TTextEncoding::Oem850)
-        return EncodeText(AnsiToOem(text), TTextEncoding::Windows1252, out, badIndex);
     out.clear();
+    if (enc == TTextEncoding::Oem850) {
+        out.resize(text.size());
+        qsizetype bad = -1;
+        for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+            const int b = CharToOemByte(text.at(i).unicode());
+            if (b < 0) {
+                bad = i;
+                break;
+            }
+            out[i] = static_cast<char>(b);
+        }
+        if (badIndex) *badIndex = bad;
+        if (bad >= 0) out.clear();
+        return bad < 0;
+    }
     qsizetype bad = -1;
     if (enc == TTextEncoding::Windows1252) {
         out.resize(text.size());
@@ -380,6 +399,20 @@ bool EncodeText(const QString& text, TTextEncoding enc, QByteArray& out, qsizety
                 break;
             }
             d[i] = static_cast<char>(b);
+        }
+    } else if (enc == TTextEncoding::Utf16Le || enc == TTextEncoding::Utf16Be) {
+        bad = FirstUnpairedSurrogate(text);
+        if (bad < 0) {
+            const bool le = enc == TTextEncoding::Utf16Le;
+            out.resize(2 * (text.size() + 1));
+            char* d = out.data();
+            auto put = [&d, le](char16_t u) {
+                *d++ = static_cast<char>(le ? u & 0xFF : u >> 8);
+                *d++ = static_cast<char>(le ? u >> 8 : u & 0xFF);
+            };
+            put(0xFEFF);
+            for (QChar c : text)
+                put(c.unicode());
         }
     } else {
         bad = FirstUnpairedSurrogate(text);
@@ -397,12 +430,22 @@ bool EncodeText(const QString& text, TTextEncoding enc, QByteArray& out, qsizety
 }
 
 void TEncodingDetector::Feed(const char* data, qsizetype n) {
-    for (qsizetype i = 0; seen_ < 3 && i < n; ++i, ++seen_)
+    for (qsizetype i = 0; seen_ < 3 && i < n; ++i, ++seen_) {
+        if (seen_ < 2) head_[seen_] = static_cast<unsigned char>(data[i]);
         if (bomMatched_ == seen_ && data[i] == kUtf8Bom[seen_]) ++bomMatched_;
+    }
     validator_.Feed(data, n);
 }
 
+TTextEncoding TEncodingDetector::Utf16() const {
+    if (seen_ < 2) return TTextEncoding::Utf8;
+    if (head_[0] == 0xFF && head_[1] == 0xFE) return TTextEncoding::Utf16Le;
+    if (head_[0] == 0xFE && head_[1] == 0xFF) return TTextEncoding::Utf16Be;
+    return TTextEncoding::Utf8;
+}
+
 TTextEncoding TEncodingDetector::Finish() {
+    if (const TTextEncoding utf16 = Utf16(); utf16 != TTextEncoding::Utf8) return utf16;
     if (!validator_.Finish()) return TTextEncoding::Windows1252;
     return Bom() ? TTextEncoding::Utf8Bom : TTextEncoding::Utf8;
 }
@@ -419,6 +462,40 @@ unsigned char OemToAnsiByte(unsigned char oem) {
 
 unsigned char AnsiToOemByte(unsigned char ansi) {
     return ansi < 0x80 ? ansi : kAnsiToOem[ansi - 0x80];
+}
+
+namespace {
+// The DOS bytes the table leaves blank, shown as the characters code page 850 has there: box
+// drawing and blocks, the dotless i, the double low line and the black square. Those whose
+// character Windows-1252 also holds (ƒ, macron, acute, soft hyphen, cedilla, no-break space)
+// would come back as another DOS byte: they show as private-use characters U+F700 + byte.
+constexpr struct {
+    unsigned char oem;
+    char16_t ch;
+} kOemGlyphs[] = {
+    {0xB0, 0x2591}, {0xB1, 0x2592}, {0xB2, 0x2593}, {0xB3, 0x2502}, {0xB4, 0x2524}, {0xB9, 0x2563},
+    {0xBA, 0x2551}, {0xBB, 0x2557}, {0xBC, 0x255D}, {0xBF, 0x2510}, {0xC0, 0x2514}, {0xC1, 0x2534},
+    {0xC2, 0x252C}, {0xC3, 0x251C}, {0xC5, 0x253C}, {0xC8, 0x255A}, {0xC9, 0x2554}, {0xCA, 0x2569},
+    {0xCB, 0x2566}, {0xCC, 0x2560}, {0xCD, 0x2550}, {0xCE, 0x256C}, {0xD5, 0x0131}, {0xD9, 0x2518},
+    {0xDA, 0x250C}, {0xDB, 0x2588}, {0xDC, 0x2584}, {0xDF, 0x2580}, {0xF2, 0x2017}, {0xFE, 0x25A0},
+};
+constexpr char16_t kOemPrivateBase = 0xF700;
+} // namespace
+
+char16_t OemByteToChar(unsigned char oem) {
+    const unsigned char ansi = OemToAnsiByte(oem);
+    if (oem < 0x80 || ansi != 0x20) return Windows1252ToUnicode(ansi);
+    for (const auto& g : kOemGlyphs)
+        if (g.oem == oem) return g.ch;
+    return char16_t(kOemPrivateBase + oem);
+}
+
+int CharToOemByte(char16_t ch) {
+    if (ch >= kOemPrivateBase + 0x80 && ch <= kOemPrivateBase + 0xFF) return ch - kOemPrivateBase;
+    for (const auto& g : kOemGlyphs)
+        if (g.ch == ch) return g.oem;
+    const int ansi = UnicodeToWindows1252(ch);
+    return ansi < 0 ? -1 : AnsiToOemByte(static_cast<unsigned char>(ansi));
 }
 
 QString OemToAnsi(const QString& text) {

@@ -6,8 +6,9 @@
 
 // The encoding a document is read and written in. New documents are UTF-8. Oem850 is the DOS
 // character set: single bytes read as Windows-1252 and then through the OEM table (OemToAnsi); it
-// is never detected, only chosen. (UTF-16 with a BOM would join here.)
-enum class TTextEncoding { Utf8, Utf8Bom, Windows1252, Oem850 };
+// is never detected, only chosen. Utf16Le and Utf16Be are UTF-16 files, which always start with
+// their byte order mark; they are read and written with it.
+enum class TTextEncoding { Utf8, Utf8Bom, Windows1252, Oem850, Utf16Le, Utf16Be };
 
 // Strict incremental UTF-8 check: no overlong forms, no surrogates, nothing above U+10FFFF.
 // Feed the bytes in any chunks (a sequence may be split between two chunks), then Finish().
@@ -34,8 +35,9 @@ private:
 // The byte order mark of UTF-8.
 inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-// The one rule that tells a file's encoding, fed its bytes in any chunks: valid UTF-8 (no bytes
-// too) is Utf8, with a leading BOM Utf8Bom; anything else Windows1252, which holds any bytes.
+// The one rule that tells a file's encoding, fed its bytes in any chunks: a UTF-16 byte order
+// mark (FF FE, FE FF) first is Utf16Le / Utf16Be; valid UTF-8 (no bytes too) is Utf8, with a
+// leading BOM Utf8Bom; anything else Windows1252, which holds any bytes.
 class TEncodingDetector {
 public:
     void Feed(const char* data, qsizetype n);
@@ -43,6 +45,9 @@ public:
     bool StillUtf8() const { return validator_.Valid(); }
     // Whether the bytes began with the UTF-8 BOM (known once three bytes were fed).
     bool Bom() const { return bomMatched_ == 3; }
+    // Utf16Le or Utf16Be when the bytes began with that byte order mark (known once two bytes
+    // were fed), else Utf8.
+    TTextEncoding Utf16() const;
     // The verdict on all bytes fed: the end of the input (a cut sequence makes Windows1252).
     TTextEncoding Finish();
     void Reset() { *this = TEncodingDetector(); }
@@ -51,6 +56,7 @@ private:
     TUtf8Validator validator_;
     qint64 seen_ = 0;    // bytes fed, counted up to 3
     int bomMatched_ = 0; // leading bytes that matched the BOM
+    unsigned char head_[2] = {};
 };
 
 // Appends the UTF-8 form of Windows-1252 bytes to out. The five bytes that code page leaves
@@ -89,6 +95,11 @@ TTextEncoding DetectEncoding(const QByteArray& bytes);
 // Windows-1252 byte never change. Characters with no counterpart become a blank.
 QString OemToAnsi(const QString& text);
 QString AnsiToOem(const QString& text);
+// How the DOS mode reads and writes a file's bytes, so that bytes read are written back the
+// same: a byte's character (through the table; a byte the table leaves blank gives the character
+// code page 850 has there, or U+F700 + byte), and a character's byte, or -1 when it has none.
+char16_t OemByteToChar(unsigned char oem);
+int CharToOemByte(char16_t ch);
 // The same on single bytes: an OEM byte to its Windows-1252 byte and back.
 unsigned char OemToAnsiByte(unsigned char oem);
 unsigned char AnsiToOemByte(unsigned char ansi);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -116,6 +117,31 @@ TTextFileDecoder::TTextFileDecoder(std::optional<TTextEncoding> chosen) {
 
 bool TTextFileDecoder::Feed(const char* data, qsizetype n, QByteArray& out) {
     if (n <= 0) return true;
+    if (!decided_ && utf8_) {
+        // A UTF-16 file is told by its first two bytes: hold them back until both are here.
+        head_.append(data, n);
+        if (head_.size() < 2) return true;
+        decided_ = true;
+        const QByteArray head = std::exchange(head_, QByteArray());
+        const auto b0 = static_cast<unsigned char>(head[0]);
+        const auto b1 = static_cast<unsigned char>(head[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+            utf16Encoding_ = b0 == 0xFF ? TTextEncoding::Utf16Le : TTextEncoding::Utf16Be;
+            utf16_.emplace(b0 == 0xFF ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::ConvertInitialBom);
+            FeedUtf16(head.constData() + 2, head.size() - 2, out);
+            return true;
+        }
+        return FeedDecided(head.constData(), head.size(), out);
+    }
+    return FeedDecided(data, n, out);
+}
+
+bool TTextFileDecoder::FeedDecided(const char* data, qsizetype n, QByteArray& out) {
+    if (utf16_) {
+        FeedUtf16(data, n, out);
+        return true;
+    }
     if (!utf8_) {
         FeedSingleBytes(data, n, out);
         return true;
@@ -129,7 +155,41 @@ bool TTextFileDecoder::Feed(const char* data, qsizetype n, QByteArray& out) {
     return true;
 }
 
+void TTextFileDecoder::FeedUtf16(const char* data, qsizetype n, QByteArray& out) {
+    utf16Bytes_ += n;
+    // A pair of surrogates cut between two chunks: its first half waits for the second.
+    QString text = std::exchange(highSurrogate_, QString()) + (*utf16_)(QByteArrayView(data, n));
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        highSurrogate_ = text.back();
+        text.chop(1);
+    }
+    for (qsizetype i = 0; i < text.size() && !lostUtf16_; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate()))
+            lostUtf16_ = true;
+        else if (c.isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate()))
+            lostUtf16_ = true;
+    }
+    converted_ = text.toUtf8();
+    breaks_.Feed(converted_.constData(), converted_.size(), out);
+}
+
 bool TTextFileDecoder::Finish(QByteArray& out) {
+    if (!decided_ && utf8_) { // fewer than two bytes in all
+        decided_ = true;
+        const QByteArray head = std::exchange(head_, QByteArray());
+        if (!head.isEmpty() && !FeedDecided(head.constData(), head.size(), out)) return false;
+    }
+    if (utf16_) {
+        if (!highSurrogate_.isEmpty()) { // a lone first half at the end
+            lostUtf16_ = true;
+            converted_ = QString(QChar::ReplacementCharacter).toUtf8();
+            breaks_.Feed(converted_.constData(), converted_.size(), out);
+            highSurrogate_.clear();
+        }
+        breaks_.Finish(out);
+        return true;
+    }
     if (utf8_ && detector_.Finish() == TTextEncoding::Windows1252) { // ends inside a sequence
         SwitchToWindows1252();
         return false;
@@ -139,6 +199,7 @@ bool TTextFileDecoder::Finish(QByteArray& out) {
 }
 
 TTextEncoding TTextFileDecoder::Encoding() const {
+    if (utf16_) return utf16Encoding_;
     if (!utf8_) return single_;
     return detector_.Bom() ? TTextEncoding::Utf8Bom : TTextEncoding::Utf8;
 }
@@ -146,7 +207,7 @@ TTextEncoding TTextFileDecoder::Encoding() const {
 TRoundTripLoss TTextFileDecoder::Loss() const {
     TRoundTripLoss loss;
     loss.lineEnds = LineEnds().Style() == TLineEndStyle::Mixed;
-    loss.blankedBytes = blanked_;
+    loss.undecodable = utf16_ && (utf16_->hasError() || utf16Bytes_ % 2 != 0 || lostUtf16_);
     return loss;
 }
 
@@ -192,19 +253,15 @@ void TTextFileDecoder::FeedComplete(const char* data, qsizetype n, QByteArray& o
 }
 
 void TTextFileDecoder::FeedSingleBytes(const char* data, qsizetype n, QByteArray& out) {
-    if (single_ == TTextEncoding::Oem850) {
-        mapped_.resize(n);
-        char* m = mapped_.data();
-        for (qsizetype i = 0; i < n; ++i) {
-            const auto b = static_cast<unsigned char>(data[i]);
-            const unsigned char ansi = OemToAnsiByte(b);
-            if (b >= 0x80 && ansi == 0x20) ++blanked_;
-            m[i] = static_cast<char>(ansi);
-        }
-        data = mapped_.constData();
-    }
     converted_.clear();
-    AppendWindows1252AsUtf8(data, n, converted_);
+    if (single_ == TTextEncoding::Oem850) {
+        QString chars(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i)
+            chars[i] = QChar(OemByteToChar(static_cast<unsigned char>(data[i])));
+        converted_ = chars.toUtf8();
+    } else {
+        AppendWindows1252AsUtf8(data, n, converted_);
+    }
     breaks_.Feed(converted_.constData(), converted_.size(), out);
 }
 

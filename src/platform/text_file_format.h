@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -39,9 +40,9 @@ struct TTextFileFormat {
 
 // What writing a decoded text back in the format it was read in would not restore byte for byte.
 struct TRoundTripLoss {
-    bool lineEnds = false;   // the breaks were mixed: they are written in one style
-    qint64 blankedBytes = 0; // OEM bytes without a counterpart, read as blanks
-    bool Any() const { return lineEnds || blankedBytes > 0; }
+    bool lineEnds = false;    // the breaks were mixed: they are written in one style
+    bool undecodable = false; // UTF-16 with a lone surrogate or an odd last byte
+    bool Any() const { return lineEnds || undecodable; }
 };
 
 // Rewrites every line break — CR LF, a lone CR, a lone LF — as CR LF while the text streams by.
@@ -90,6 +91,8 @@ private:
     void FeedUtf8(const char* data, qsizetype n, QByteArray& out);
     void FeedComplete(const char* data, qsizetype n, QByteArray& out);
     void FeedSingleBytes(const char* data, qsizetype n, QByteArray& out);
+    void FeedUtf16(const char* data, qsizetype n, QByteArray& out);
+    bool FeedDecided(const char* data, qsizetype n, QByteArray& out);
     void SwitchToWindows1252();
 
     TTextEncoding single_ = TTextEncoding::Windows1252; // once not UTF-8
@@ -100,8 +103,13 @@ private:
     char tail_[4] = {}; // a UTF-8 sequence the previous bytes did not finish
     qsizetype tailLength_ = 0;
     QByteArray converted_; // single-byte text as UTF-8
-    QByteArray mapped_;    // OEM bytes as Windows-1252 bytes
-    qint64 blanked_ = 0;
+    bool decided_ = false; // the first two bytes were seen: a UTF-16 mark or not
+    QByteArray head_;      // the bytes before that
+    std::optional<QStringDecoder> utf16_;
+    TTextEncoding utf16Encoding_ = TTextEncoding::Utf16Le;
+    qint64 utf16Bytes_ = 0;
+    QString highSurrogate_; // the first half of a pair the last chunk cut
+    bool lostUtf16_ = false;
 };
 
 // A whole file decoded.

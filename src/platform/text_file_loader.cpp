@@ -99,8 +99,9 @@ private:
 // Hands the pieces to the sink, sized ahead, and reports progress; false ends the load.
 class TPieceConsumer {
 public:
-    TPieceConsumer(qint64 expectedSize, TTextSink& sink, TLoadProgress* progress)
-        : expected_(expectedSize), sink_(sink), progress_(progress) {}
+    TPieceConsumer(qint64 expectedSize, TTextSink& sink, TLoadProgress* progress,
+                   qint64 maxTextBytes)
+        : expected_(expectedSize), sink_(sink), progress_(progress), max_(maxTextBytes) {}
 
     bool Take(const TPiece& piece) {
         result.encoding = piece.encoding;
@@ -113,6 +114,10 @@ public:
             result.textBytes = 0;
             reserved_ = 0;
             return true;
+        }
+        if (result.textBytes + piece.text.size() > max_) {
+            TakeCut(piece);
+            return false;
         }
         if (!piece.text.isEmpty()) {
             Reserve(piece.text.size());
@@ -136,6 +141,24 @@ public:
     TTextLoadResult result;
 
 private:
+    // The part of the piece that still fits, ended at a character boundary and never between
+    // the CR and the LF of a break; the load ends there.
+    void TakeCut(const TPiece& piece) {
+        const char* text = piece.text.constData();
+        qsizetype cut = qsizetype(std::max<qint64>(0, max_ - result.textBytes));
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        if (cut > 0 && text[cut - 1] == '\r' && text[cut] == '\n') --cut;
+        if (cut > 0) {
+            std::vector<TUtf16Block> blocks;
+            TUtf16Index::CutIntoBlocks(text, cut, blocks);
+            Reserve(cut);
+            sink_.Append(text, cut, blocks);
+            result.textBytes += cut;
+        }
+        result.outcome = TLoadOutcome::TooLarge;
+    }
+
     // The text grows by the line breaks (and by Windows-1252 conversion): project the final size
     // from what was read so far, so the sink is sized once in the common case.
     void Reserve(qint64 pending) {
@@ -143,9 +166,9 @@ private:
         const qint64 total = std::max(expected_, result.bytesRead);
         const qint64 written = result.textBytes + pending;
         const qint64 projected = qint64(double(written) * double(total) / double(read));
-        const qint64 need = std::max(projected, written);
+        const qint64 need = std::min(std::max(projected, written), max_);
         if (need > reserved_) {
-            reserved_ = need + need / 64 + 4096;
+            reserved_ = std::min(need + need / 64 + 4096, max_);
             sink_.Reserve(reserved_);
         }
     }
@@ -153,6 +176,7 @@ private:
     const qint64 expected_;
     TTextSink& sink_;
     TLoadProgress* progress_;
+    const qint64 max_;
     qint64 reserved_ = 0;
 };
 
@@ -227,9 +251,9 @@ private:
 
 TTextLoadResult LoadText(QIODevice& source, qint64 expectedSize, TTextSink& sink,
                          TLoadProgress* progress, qsizetype chunkSize, bool readAhead,
-                         std::optional<TTextEncoding> chosen) {
+                         std::optional<TTextEncoding> chosen, qint64 maxTextBytes) {
     TChunkDecoder decoder(source, std::max<qsizetype>(chunkSize, 16), chosen);
-    TPieceConsumer consumer(expectedSize, sink, progress);
+    TPieceConsumer consumer(expectedSize, sink, progress, maxTextBytes);
     TPiece piece;
     if (readAhead) {
         TReadAhead ahead(decoder);

@@ -34,7 +34,13 @@ public:
     virtual bool Cancelled() = 0;
 };
 
-enum class TLoadOutcome { Complete, Cancelled, ReadFailed };
+// TooLarge: the text reached the most the editor can hold (kMaxLoadedTextBytes) and the load
+// stopped there, at a character boundary.
+enum class TLoadOutcome { Complete, Cancelled, ReadFailed, TooLarge };
+
+// The most UTF-8 bytes of text a load hands on: every offset of such a text, in bytes or UTF-16
+// units, still fits an int with room for the editor's text limit.
+inline constexpr qint64 kMaxLoadedTextBytes = 0x7FFFFFFF - 0x100000;
 
 struct TTextLoadResult {
     TLoadOutcome outcome = TLoadOutcome::Complete;
@@ -54,7 +60,8 @@ struct TTextLoadResult {
 // the DOS/OEM one) read without detection. expectedSize sizes the sink and the progress.
 // The sink and the progress are called on the calling thread. With readAhead a second thread
 // reads and decodes the next chunk while the sink takes the current one; it uses the source
-// alone until LoadText returns.
+// alone until LoadText returns. maxTextBytes: the load ends as TooLarge rather than hand on more.
 TTextLoadResult LoadText(QIODevice& source, qint64 expectedSize, TTextSink& sink,
                          TLoadProgress* progress = nullptr, qsizetype chunkSize = 4 << 20,
-                         bool readAhead = true, std::optional<TTextEncoding> chosen = std::nullopt);
+                         bool readAhead = true, std::optional<TTextEncoding> chosen = std::nullopt,
+                         qint64 maxTextBytes = kMaxLoadedTextBytes);

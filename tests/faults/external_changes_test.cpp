@@ -5,6 +5,9 @@
 
 #include <QElapsedTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace e2e;
 
 namespace {
@@ -162,4 +165,112 @@ TEST_F(ChangeWhileLoading, IsAskedAboutAtTheFirstActivation) {
     EXPECT_EQ(runner.WaitForBox(0), Question(file_));
     runner.AnswerBox({"y"});
     SaveWithOneMoreLineAndExit(program, window);
+}
+
+namespace {
+QString QuestionWithEdits(const QString& file) {
+    return "Another application has modified\r\n\"" + file +
+           "\" \r\nYour unsaved changes to it will be lost. Reload it?";
+}
+QString SaveOverQuestion(const QString& file) {
+    return "\"" + file +
+           "\" was changed by another application since it was loaded!\r\nOverwrite it with "
+           "this document?";
+}
+// Gives the file the modification time it had before (a restore, cp -p).
+void KeepModificationTime(const QString& path, const QByteArray& bytes) {
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    WriteFile(path, bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+} // namespace
+
+// Changes that keep or set back the time stamp, and changes made while the window stays active:
+// each is asked about before the user's text and the other program's meet. With unsaved edits
+// the reload question says they would be lost, and Return keeps them.
+TEST_F(ExternalChange, EqualOrOlderTimeStampsAndChangesWhileActiveAreAskedAbout) {
+    const QString restored = WriteFile(docs_ + "/restored.txt", "restored: old\n");
+    const QString active = WriteFile(docs_ + "/active.txt", "active: old\n");
+    QProcess& program = runner.Start({restored, active});
+    ASSERT_EQ(runner.WaitForWindowTitle("Quillory (" + restored), "Quillory (" + restored + ")");
+    const QString window = runner.WaitForMainWindow();
+    runner.Focus(window);
+
+    // Same size, the old time stamp: still a change. The page has edits: Return answers No.
+    runner.Keys(window, {"ctrl+End", "e"});
+    KeepModificationTime(restored, "restored: new\n");
+    runner.Reactivate(window);
+    EXPECT_EQ(runner.WaitForBox(0), QuestionWithEdits(restored));
+    runner.AnswerBox({"Return"});
+    // The edits stayed, and the answer stands: the save writes them without another question.
+    runner.Keys(window, {"ctrl+s"});
+    EXPECT_TRUE(
+        ProgramRunner::WaitFor([&] { return ReadFile(restored) == "restored: old\ne"; }, 10000))
+        << ReadFile(restored).toStdString();
+
+    // Changed while the window stays active: the save asks first; Return (No) writes nothing,
+    // Yes writes the page.
+    runner.Keys(window, {"ctrl+Tab"});
+    ASSERT_EQ(runner.WaitForWindowTitle("Quillory (" + active), "Quillory (" + active + ")");
+    runner.Keys(window, {"ctrl+End", "a"});
+    WriteFile(active, "active: theirs\n");
+    runner.Keys(window, {"ctrl+s"});
+    EXPECT_EQ(runner.WaitForBox(1), SaveOverQuestion(active));
+    runner.AnswerBox({"Return"});
+    QThread::msleep(300);
+    EXPECT_EQ(ReadFile(active), "active: theirs\n");
+    runner.Keys(window, {"ctrl+s"});
+    EXPECT_EQ(runner.WaitForBox(2), SaveOverQuestion(active));
+    runner.AnswerBox({"y"});
+    EXPECT_TRUE(ProgramRunner::WaitFor([&] { return ReadFile(active) == "active: old\na"; }, 10000))
+        << ReadFile(active).toStdString();
+
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program));
+    EXPECT_EQ(runner.Boxes().size(), 3);
+}
+
+// A later start hands over a file while the external-change question is open: the file opens
+// only after the answer, and Yes reloads the page it was asked about, not the new current one.
+// The same while the "does not exist" prompt of a hand-over is open.
+TEST_F(ExternalChange, HandOversWaitUntilTheQuestionIsAnsweredAndTheAnswerKeepsItsPage) {
+    const QString changed = WriteFile(docs_ + "/changed.txt", "changed: old\n");
+    const QString other = WriteFile(docs_ + "/other.txt", "other\n");
+    const QString third = WriteFile(docs_ + "/third.txt", "third\n");
+    QProcess& program = runner.Start({changed});
+    ASSERT_EQ(runner.WaitForWindowTitle("Quillory (" + changed), "Quillory (" + changed + ")");
+    const QString window = runner.WaitForMainWindow();
+    runner.Focus(window);
+    runner.Keys(window, {"ctrl+End", "e"}); // unsaved edits on the page asked about
+    WriteFile(changed, "changed: new\n");
+    runner.Reactivate(window);
+    EXPECT_EQ(runner.WaitForBox(0), QuestionWithEdits(changed));
+
+    QProcess& second = runner.Start({other});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(second));
+    QThread::msleep(500);
+    EXPECT_EQ(runner.WindowTitles(), QStringList{"Quillory (" + changed + ")"});
+    runner.AnswerBox({"y"});
+    EXPECT_EQ(runner.WaitForWindowTitle("Quillory (" + other), "Quillory (" + other + ")");
+
+    // A hand-over of a missing file asks to create it; another one arrives meanwhile.
+    QProcess& missing = runner.Start({docs_ + "/missing.txt"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(missing));
+    EXPECT_EQ(runner.WaitForBox(1),
+              "File \"" + docs_ + "/missing.txt\" does not exist! Create it?");
+    QProcess& fourth = runner.Start({third});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(fourth));
+    QThread::msleep(300);
+    runner.AnswerBox({"n"});
+    EXPECT_EQ(runner.WaitForWindowTitle("Quillory (" + third), "Quillory (" + third + ")");
+
+    // Every page holds its file as it is: nothing is asked at exit, nothing was written.
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program));
+    EXPECT_EQ(runner.Boxes().size(), 2);
+    EXPECT_EQ(ReadFile(changed), "changed: new\n");
+    EXPECT_EQ(ReadFile(other), "other\n");
+    EXPECT_FALSE(QFileInfo::exists(docs_ + "/missing.txt"));
 }

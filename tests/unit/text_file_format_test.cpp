@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -184,11 +186,18 @@ TEST(TextFileDecoder, ChosenOemReadsBytesThatLookLikeUtf8AsDosCharacters) {
     EXPECT_EQ(EncodeTextFile(oem.text, oem.Format()).bytes, bytes);
 }
 
-TEST(TextFileDecoder, OemBytesWithoutCounterpartAreCountedAsLost) {
-    const TDecodedTextFile d = DecodeTextFile("a\xB0\xC4\xFE", TTextEncoding::Oem850);
-    EXPECT_EQ(d.loss.blankedBytes, 2) << "0xB0 and 0xFE become blanks; 0xC4 has a counterpart";
-    EXPECT_TRUE(d.loss.Any());
-    EXPECT_NE(EncodeTextFile(d.text, d.Format()).bytes, QByteArray("a\xB0\xC4\xFE"));
+// Every byte read in the DOS set is written back the same, those the table leaves blank too:
+// box drawing shows as itself, and no two bytes share a character.
+TEST(TextFileDecoder, EveryOemByteComesBackTheSame) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n') all.append(char(b));
+    const TDecodedTextFile d = DecodeTextFile(all, TTextEncoding::Oem850);
+    EXPECT_FALSE(d.loss.Any());
+    EXPECT_EQ(QSet<QChar>(d.text.begin(), d.text.end()).size(), all.size());
+    EXPECT_EQ(EncodeTextFile(d.text, d.Format()).bytes, all);
+    EXPECT_EQ(DecodeTextFile("a\xC3\xC4\xB0", TTextEncoding::Oem850).text,
+              u"a\u251C\u00AF\u2591"_s); // the box line 0xC4 stays the macron of the table
 }
 
 TEST(TextFileDecoder, UnicodeBomOnlyCountsAtTheStart) {
@@ -307,8 +316,7 @@ TEST(EncodeTextFile, EveryEncodingWritesWhatItHolds) {
         const TEncodedTextFile e = EncodeTextFile(r.text, {r.encoding, TLineEndStyle::CrLf});
         ASSERT_TRUE(e.Ok());
         EXPECT_EQ(e.bytes, r.bytes) << int(r.encoding);
-        EXPECT_EQ(DecodeTextFile(e.bytes, Chosen(r.encoding)).text, r.text)
-            << int(r.encoding);
+        EXPECT_EQ(DecodeTextFile(e.bytes, Chosen(r.encoding)).text, r.text) << int(r.encoding);
     }
 }
 
@@ -328,3 +336,58 @@ TEST(DetectEncoding, OneRuleForWholeBytesAndChunks) {
 }
 
 } // namespace
+
+// UTF-16 with its byte order mark reads as UTF-16 wherever the chunks are cut (inside a unit,
+// between the halves of a surrogate pair, inside the mark) and writes back the same bytes.
+TEST(TextFileDecoder, Utf16WithAByteOrderMarkRoundTrips) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        TTextEncoding encoding;
+    } cases[] = {
+        {"little endian",
+         QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0\xE9\0=\xD8\0\xDE",
+                    14),
+         TTextEncoding::Utf16Le},
+        {"big endian", QByteArray("\xFE\xFF\0a\0\r\0\n\0\xE9\xD8=\xDE\0", 14),
+         TTextEncoding::Utf16Be},
+    };
+    const QString text = QString::fromUtf16(u"a\r\n\u00e9\U0001F600");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qsizetype cut = 0; cut <= c.bytes.size(); ++cut) {
+            TTextFileDecoder decoder;
+            QByteArray utf8;
+            ASSERT_TRUE(decoder.Feed(c.bytes.constData(), cut, utf8));
+            ASSERT_TRUE(decoder.Feed(c.bytes.constData() + cut, c.bytes.size() - cut, utf8));
+            ASSERT_TRUE(decoder.Finish(utf8));
+            EXPECT_EQ(QString::fromUtf8(utf8), text) << "cut at " << cut;
+            EXPECT_EQ(decoder.Encoding(), c.encoding);
+            EXPECT_FALSE(decoder.Loss().Any());
+        }
+        const TDecodedTextFile d = DecodeTextFile(c.bytes);
+        EXPECT_EQ(d.lineEnds, TLineEndStyle::CrLf);
+        EXPECT_EQ(EncodeTextFile(d.text, d.Format()).bytes, c.bytes);
+    }
+}
+
+// Bytes UTF-16 cannot read (a lone surrogate, an odd last byte) are told as a loss; a file that
+// only looks like a mark in the middle, or Windows-1252 text "ÿþ", is no UTF-16 file.
+TEST(TextFileDecoder, Utf16ThatCannotBeWrittenBackIsTold) {
+    EXPECT_TRUE(DecodeTextFile(QByteArray("\xFF\xFE\x00\xD8"
+                                          "a\0",
+                                          6))
+                    .loss.undecodable);
+    EXPECT_TRUE(DecodeTextFile(QByteArray("\xFF\xFE"
+                                          "a\0b",
+                                          5))
+                    .loss.undecodable);
+    EXPECT_FALSE(DecodeTextFile(QByteArray("\xFF\xFE"
+                                           "a\0",
+                                           4))
+                     .loss.undecodable);
+    EXPECT_EQ(DecodeTextFile("a\xFF\xFE").encoding, TTextEncoding::Windows1252);
+    EXPECT_EQ(DecodeTextFile("\xFF").encoding, TTextEncoding::Windows1252);
+    EXPECT_EQ(DecodeTextFile("\xFF\xFE", TTextEncoding::Windows1252).text, u"\u00ff\u00fe"_s);
+}

@@ -234,6 +234,46 @@ TEST_P(LoadTextTest, ProgressReachesTheEndOnce) {
     EXPECT_EQ(never.last, 40);
 }
 
+// A text longer than the most the editor holds ends there, whole characters and whole breaks
+// only, and the load says so; what fits exactly is complete.
+TEST_P(LoadTextTest, TextOverTheLimitStopsAtACharacterBoundary) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        qint64 max;
+        QByteArray text;
+        TLoadOutcome outcome;
+    } cases[] = {
+        {"ascii", "abcdefghij", 4, "abcd", TLoadOutcome::TooLarge},
+        {"inside a two-byte character",
+         "ab\xc3\xa9"
+         "cd",
+         3, "ab", TLoadOutcome::TooLarge},
+        {"inside a four-byte character",
+         "a\xf0\x9f\x98\x80"
+         "b",
+         4, "a", TLoadOutcome::TooLarge},
+        {"between cr and lf", "ab\ncd", 3, "ab", TLoadOutcome::TooLarge},
+        {"in a later chunk", QByteArray(40, 'x'), 33, QByteArray(33, 'x'), TLoadOutcome::TooLarge},
+        {"limit before any text", "abc", 0, "", TLoadOutcome::TooLarge},
+        {"exactly the limit", "abcd", 4, "abcd", TLoadOutcome::Complete},
+        {"windows-1252 grows past it", "ab\xe9\xe9", 4, "ab\xc3\xa9", TLoadOutcome::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSink sink;
+        QByteArray copy = c.file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        const TTextLoadResult r =
+            LoadText(buffer, copy.size(), sink, nullptr, 16, GetParam(), std::nullopt, c.max);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(sink.text, c.text);
+        EXPECT_EQ(r.textBytes, c.text.size());
+        EXPECT_LE(sink.reserved, std::max<qint64>(c.max, 0));
+    }
+}
+
 // ---- UTF-16 offsets ---------------------------------------------------------------------------
 
 TEST(Utf16LengthTest, CountsSurrogatePairsAsTwo) {

@@ -1,9 +1,13 @@
 // The document page with real files: character sets, encodings, line ends, safe refusal.
 #include "app/file_page.h"
 #include "app/settings.h"
+#include "framework/progress_window.h"
 #include "support/seams.h"
 
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -151,10 +155,28 @@ TEST_F(Page, ACharacterTheFileCannotHoldRefusesTheSaveAndWritesNothing) {
     ScopedMessageBoxes boxes;
     EXPECT_FALSE(page->SavePageText(QString(), true));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_TRUE(boxes.Texts()[0].startsWith("Error: Cannot save \"" + name + "\""));
-    EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromUtf8("✓")));
+    EXPECT_EQ(boxes.Texts()[0],
+              QString::fromUtf8("The character \"✓\" in line 1 cannot be written in "
+                                "Windows-1252, the character set of \"") +
+                  name + "\".\r\nSave the document as UTF-8 instead?");
     EXPECT_EQ(Read(name), "caf\xe9");
     EXPECT_TRUE(page->Modified());
+}
+
+// Yes to the offer writes the whole text as UTF-8, and the document stays UTF-8 from then on.
+TEST_F(Page, ACharacterOutsideWindows1252IsSavedAsUtf8WhenTheUserSaysYes) {
+    const QString name = Write("old.txt", "caf\xe9\r\n");
+    ASSERT_TRUE(page->LoadPage(name));
+    page->SetSel(page->TextLength(), 0);
+    page->SetSelText(QString::fromUtf8("✓"));
+    ScopedMessageBoxes boxes({mbYes});
+    ASSERT_TRUE(page->SavePageText(QString(), true));
+    EXPECT_EQ(Read(name), "caf\xc3\xa9\r\n\xe2\x9c\x93");
+    EXPECT_EQ(page->Encoding, TTextEncoding::Utf8);
+    TypeAt(0, ">");
+    ASSERT_TRUE(page->SavePageText(QString(), true));
+    EXPECT_EQ(Read(name), ">caf\xc3\xa9\r\n\xe2\x9c\x93");
+    EXPECT_EQ(boxes.Texts().size(), 1);
 }
 
 TEST_F(Page, ReadOnlyFileIsNotOverwritten) {
@@ -214,4 +236,154 @@ TEST_F(Page, AnUntitledDocumentIsCopiedWithTheGivenExtension) {
     EXPECT_EQ(QFileInfo(copy).dir().path(), dir.path());
     EXPECT_TRUE(copy.endsWith(".htm")) << copy.toStdString();
     EXPECT_EQ(Read(copy), "<b>new</b>");
+}
+
+// A load cancelled in its progress window leaves a part of the file on the page: it is marked
+// incomplete, and a save over that file is refused even once the text was changed; Save As to
+// another file writes the part shown.
+TEST_F(Page, CancelledLoadIsIncompleteAndNeverWrittenOverItsFile) {
+    const QByteArray bytes = QByteArray("line\n").repeated(4 << 20);
+    const QString name = Write("large.txt", bytes);
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        if (TfrmProcessInfo* w = ProgressWindow()) {
+            w->btnCancel->click();
+            timer.stop();
+        }
+    });
+    timer.start();
+    ASSERT_TRUE(page->LoadPage(name));
+    EXPECT_TRUE(page->Incomplete);
+    EXPECT_TRUE(page->LoadCancelled);
+    ASSERT_LT(page->TextLength(), bytes.size() / 5 * 6); // a part of the text only
+    page->SetReadOnly(false); // as if something had lifted it: the save still refuses
+    TypeAt(0, ">");
+    ScopedMessageBoxes boxes;
+    EXPECT_FALSE(page->SavePageText(QString(), true));
+    EXPECT_FALSE(page->SavePageText(name, true));
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(boxes.Texts()[0], "Error: Cannot save \"" + name +
+                                    "\": the document was not loaded completely, and saving it "
+                                    "would cut the file short.");
+    EXPECT_EQ(Read(name), bytes);
+    const QString part = dir.filePath("part.txt");
+    ASSERT_TRUE(page->SavePageText(part, true));
+    EXPECT_TRUE(Read(part).startsWith(">line\r\nline\r\n"));
+    EXPECT_LT(Read(part).size(), bytes.size());
+}
+
+// Switching the character set reads the same bytes in the other set, both ways: a UTF-8 "é"
+// (c3 a9) shows as its two DOS characters, comes back as "é", and every save in either set
+// writes c3 a9 where the text was not edited.
+TEST_F(Page, ConvertingTheCharacterSetReinterpretsTheBytesAndSavesThemBack) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        TTextEncoding encoding; // after switching back
+    } cases[] = {
+        {"utf-8", "caf\xc3\xa9\r\nna\xc3\xafve\r\n", TTextEncoding::Utf8},
+        {"utf-8 with BOM",
+         "\xef\xbb\xbf"
+         "caf\xc3\xa9\r\n",
+         TTextEncoding::Utf8Bom},
+        {"windows-1252", "caf\xe9\r\n\x81\r\n", TTextEncoding::Windows1252},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFilePage p(&context);
+        p.SetLoading(false);
+        const QString name = Write("c.txt", c.bytes);
+        ASSERT_TRUE(p.LoadPage(name));
+        const QString original = p.Text();
+        p.ToggleAsciiText();
+        ASSERT_TRUE(p.AsciiText);
+        EXPECT_EQ(p.Text(), DecodeTextFile(c.bytes, TTextEncoding::Oem850).text);
+        ASSERT_TRUE(p.SavePageText(QString(), true));
+        EXPECT_EQ(Read(name), c.bytes);
+        // Reopened in the DOS set: the same text as the switch showed.
+        TFilePage dos(&context);
+        dos.AsciiText = true;
+        ASSERT_TRUE(dos.LoadPage(name));
+        EXPECT_EQ(dos.Text(), p.Text());
+
+        p.ToggleAsciiText();
+        ASSERT_FALSE(p.AsciiText);
+        EXPECT_EQ(p.Text(), original);
+        EXPECT_EQ(p.Encoding, c.encoding);
+        ASSERT_TRUE(p.SavePageText(QString(), true));
+        EXPECT_EQ(Read(name), c.bytes);
+    }
+}
+
+// An edit made in the DOS set is written in it; the untouched bytes around it stay as they were.
+TEST_F(Page, EditInTheDosSetKeepsTheOtherBytes) {
+    const QString name = Write("e.txt", "caf\xc3\xa9\r\n");
+    ASSERT_TRUE(page->LoadPage(name));
+    page->ToggleAsciiText();
+    page->SetSel(0, 0);
+    page->SetSelText(QString::fromUtf8("ü>"));
+    ASSERT_TRUE(page->SavePageText(QString(), true));
+    EXPECT_EQ(Read(name), "\x81>caf\xc3\xa9\r\n"); // ü is 0x81 in the DOS set
+    // Back in the other set the bytes are no UTF-8 any more: they read as Windows-1252.
+    page->ToggleAsciiText();
+    EXPECT_EQ(page->Text(), QString(QChar(0x81)) + QString::fromUtf16(u">caf\u00c3\u00a9\r\n"));
+    EXPECT_EQ(page->Encoding, TTextEncoding::Windows1252);
+}
+
+// UTF-16 files are written back as UTF-16 with their mark, line ends as they were.
+TEST_F(Page, Utf16FileIsSavedAsUtf16) {
+    const QByteArray le("\xFF\xFE"
+                        "a\0\r\0\n\0b\0",
+                        10);
+    const QString name = Write("u16.txt", le);
+    ASSERT_TRUE(page->LoadPage(name));
+    EXPECT_EQ(page->Text(), "a\r\nb");
+    EXPECT_EQ(page->Encoding, TTextEncoding::Utf16Le);
+    EXPECT_TRUE(page->ByteChanges.isEmpty());
+    TypeAt(0, ">");
+    ASSERT_TRUE(page->SavePageText(QString(), true));
+    EXPECT_EQ(Read(name), QByteArray("\xFF\xFE>\0a\0\r\0\n\0b\0", 12));
+}
+
+// A file a save would not write back the same asks before the first save over it; No leaves it
+// as it is, Yes writes and is not asked again.
+TEST_F(Page, FileWhoseBytesASaveWouldChangeAsksOnce) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString changes;
+    } cases[] = {
+        {"mixed", "a\r\nb\nc", "mixed line ends"},
+        {"lone cr", "a\rb\r", "line ends of a lone CR"},
+        {"binary",
+         QByteArray("\x7f"
+                    "ELF\0\0\r\n\x90\n\r\x01",
+                    13),
+         "mixed line ends"},
+        {"broken utf-16", QByteArray("\xFF\xFE\x00\xD8", 4), "bytes that are not valid UTF-16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFilePage p(&context);
+        p.SetLoading(false);
+        const QString name = Write("b.bin", c.bytes);
+        ASSERT_TRUE(p.LoadPage(name));
+        EXPECT_EQ(p.ByteChanges, c.changes);
+        p.SetSel(p.TextLength(), 0);
+        QTest::keyClicks(&p, "x");
+        ScopedMessageBoxes boxes({mbNo, mbYes});
+        EXPECT_FALSE(p.SavePageText(QString(), true));
+        EXPECT_EQ(Read(name), c.bytes);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts()[0], "\"" + name + "\" has " + c.changes +
+                                        ": saving it will write them differently.\r\nSave it "
+                                        "anyway?");
+        EXPECT_EQ(boxes.Shown()[0].defaultButton, mbNo);
+        EXPECT_TRUE(p.SavePageText(QString(), true));
+        EXPECT_NE(Read(name), c.bytes);
+        QTest::keyClicks(&p, "y");
+        EXPECT_TRUE(p.SavePageText(QString(), true));
+        EXPECT_EQ(boxes.Texts().size(), 2);
+    }
 }

@@ -563,7 +563,7 @@ TEST_F(RichEditTest, CancelInTheProgressWindowKeepsTheTextReadSoFar) {
     });
     timer.start();
     edit->SetLoading(true);
-    EXPECT_EQ(edit->LoadFromFile(path), 1);
+    EXPECT_EQ(edit->LoadFromFile(path), 3); // cancelled: the text is incomplete
     edit->SetLoading(false);
     EXPECT_TRUE(sawWindow);
     // Whole chunks of 4 MiB were read, each LF became CR LF.
