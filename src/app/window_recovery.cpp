@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/window_host.h"
 #include "framework/tab_set.h"
+#include "platform/file_age.h"
 #include "recovery/recovery_offer.h"
 #include "recovery/snapshot_scheduler.h"
 
@@ -148,6 +149,12 @@ int TWindowRecovery::RestoreDocument(const TSnapshot& s) {
     p->LoadedFile = !snapshot.fileName.isEmpty() && QFileInfo::exists(snapshot.fileName)
                         ? FileIdentityOf(snapshot.fileName)
                         : TFileIdentity{};
+    // The text belongs to the file as it was when the snapshot was taken: a file changed since is
+    // asked about by the external-change check and before a save over it.
+    p->LoadedVersion =
+        snapshot.fileName.isEmpty() ? TFileVersion{} : FileVersionOf(snapshot.fileName);
+    if (p->LoadedVersion.Known() && FileAge(snapshot.fileName) != snapshot.fileDate)
+        p->LoadedVersion.Modified = snapshot.fileDate;
     p->AsciiText = snapshot.format.encoding == TTextEncoding::Oem850;
     p->Encoding = p->AsciiText ? TTextEncoding::Windows1252 : snapshot.format.encoding;
     p->UnixFormat = snapshot.format.lineEnds == TLineEndStyle::Lf ? 1 : 0;

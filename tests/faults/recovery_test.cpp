@@ -14,8 +14,10 @@ using namespace e2e;
 namespace {
 const QString kRecoverTitle = QStringLiteral("Recover Unsaved Documents");
 
+// The restored documents hold unsaved edits, so the question says they would be lost.
 QString ChangedQuestion(const QString& file) {
-    return "Another application has modified\r\n\"" + file + "\" \r\nReload it?";
+    return "Another application has modified\r\n\"" + file +
+           "\" \r\nYour unsaved changes to it will be lost. Reload it?";
 }
 
 // The snapshots in the state folder: file name -> parsed snapshot (or its error).
