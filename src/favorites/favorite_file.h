@@ -2,7 +2,7 @@
 //
 // Format: one entry per line, nothing else (no header, no comments, no escaping); the order of
 // the lines is the order of the list. An entry is whatever the user put there: a file name, a
-// file specification with wildcards, or a directory (the program writes directories with a
+// file pattern with wildcards, or a directory (the program writes directories with a
 // trailing "/"). Reading accepts CR LF, a lone CR and a lone LF as line ends; a last line
 // without a line end counts; empty lines are entries like any other except one left by a final
 // line end. Writing ends every entry with CR LF. The text is UTF-8 when its bytes are valid

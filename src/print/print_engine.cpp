@@ -395,23 +395,23 @@ bool TEnhPrint::PrintText(const QString& text) {
         file = std::make_unique<TTextFileSurface>(PrintFile, printer);
     }
 
-    TPrintJobSpec spec;
-    spec.title = Title;
-    spec.landscape = Orientation == poLandscape;
+    TPrintJobSettings job;
+    job.title = Title;
+    job.landscape = Orientation == poLandscape;
     int jobs = 1;
     if (!PrintToFile) {
         if (Collate && Copies >= 2) {
-            spec.copies = Copies;
-            spec.collate = true;
+            job.copies = Copies;
+            job.collate = true;
         } else {
             jobs = std::max(1, Copies);
         }
     }
     if (printer.SingleDocument() && jobs > 1) {
         // A PDF file is one document: the copies follow one another in it.
-        spec.copies = 1;
+        job.copies = 1;
     }
-    spec.measureOnly = PrintToFile;
+    job.measureOnly = PrintToFile;
 
     // The font, measured at the printer's resolution. A family that is not installed is
     // replaced by the font system's nearest match (fontconfig maps "Courier" to a monospace
@@ -429,11 +429,11 @@ bool TEnhPrint::PrintText(const QString& text) {
     }
 
     QString error;
-    if (file && !file->BeginJob(spec, &error)) {
+    if (file && !file->BeginJob(job, &error)) {
         ShowInfo(error, true);
         return false;
     }
-    if (!printer.BeginJob(spec, &error)) {
+    if (!printer.BeginJob(job, &error)) {
         if (file) file->AbortJob();
         ShowInfo(error, true);
         return false;
@@ -493,7 +493,7 @@ bool TEnhPrint::PrintText(const QString& text) {
         if (copy > 0 && !PrintToFile) {
             if (printer.SingleDocument()) {
                 printer.NewPage();
-            } else if (!printer.EndJob(&error) || !printer.BeginJob(spec, &error)) {
+            } else if (!printer.EndJob(&error) || !printer.BeginJob(job, &error)) {
                 ok = false;
                 break;
             }

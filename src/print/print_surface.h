@@ -12,7 +12,7 @@
 class QPaintDevice;
 
 // What a print job is opened with.
-struct TPrintJobSpec {
+struct TPrintJobSettings {
     QString title;
     bool landscape = false;
     // The printer's own copy count (collated copies made by the printer).
@@ -34,7 +34,7 @@ public:
     virtual ~TPrintSurface() = default;
 
     // Opens the job; false with a message when that fails.
-    virtual bool BeginJob(const TPrintJobSpec& spec, QString* error) = 0;
+    virtual bool BeginJob(const TPrintJobSettings& job, QString* error) = 0;
     // Ends and sends the job; false with a message when the output could not be completed.
     virtual bool EndJob(QString* error) = 0;
     // Discards the job: nothing of it reaches the output.

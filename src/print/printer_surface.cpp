@@ -23,13 +23,13 @@ bool TPrinterSurface::SingleDocument() const {
     return isPdf();
 }
 
-bool TPrinterSurface::BeginJob(const TPrintJobSpec& spec, QString* error) {
-    printer_.setDocName(spec.title);
-    printer_.setPageOrientation(spec.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer_.setCopyCount(std::max(1, spec.copies));
-    printer_.setCollateCopies(spec.collate);
+bool TPrinterSurface::BeginJob(const TPrintJobSettings& job, QString* error) {
+    printer_.setDocName(job.title);
+    printer_.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer_.setCopyCount(std::max(1, job.copies));
+    printer_.setCollateCopies(job.collate);
     widths_.reset();
-    if (spec.measureOnly) return true;
+    if (job.measureOnly) return true;
     if (isPdf()) {
         finalName_ = printer_.outputFileName();
         const QFileInfo info(finalName_);

@@ -17,7 +17,7 @@ public:
     explicit TPrinterSurface(QPrinter& printer);
     ~TPrinterSurface() override;
 
-    bool BeginJob(const TPrintJobSpec& spec, QString* error) override;
+    bool BeginJob(const TPrintJobSettings& job, QString* error) override;
     bool EndJob(QString* error) override;
     void AbortJob() override;
     void NewPage() override;

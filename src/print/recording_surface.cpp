@@ -3,13 +3,13 @@
 
 #include "print/char_widths.h"
 
-bool TRecordingSurface::BeginJob(const TPrintJobSpec& spec, QString* error) {
+bool TRecordingSurface::BeginJob(const TPrintJobSettings& job, QString* error) {
     if (!FailBegin.isEmpty()) {
         if (error) *error = FailBegin;
         return false;
     }
-    Jobs.push_back(spec);
-    Records.push_back({Op::BeginJob, 0, 0, 0, spec.title});
+    Jobs.push_back(job);
+    Records.push_back({Op::BeginJob, 0, 0, 0, job.title});
     return true;
 }
 

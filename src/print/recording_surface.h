@@ -26,10 +26,10 @@ public:
     std::function<void(const Record&)> OnText;
 
     std::vector<Record> Records;
-    std::vector<TPrintJobSpec> Jobs;
+    std::vector<TPrintJobSettings> Jobs;
     QFont Font;
 
-    bool BeginJob(const TPrintJobSpec& spec, QString* error) override;
+    bool BeginJob(const TPrintJobSettings& job, QString* error) override;
     bool EndJob(QString* error) override;
     void AbortJob() override;
     void NewPage() override;

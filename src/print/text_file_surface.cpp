@@ -14,7 +14,7 @@ TTextFileSurface::~TTextFileSurface() {
     AbortJob();
 }
 
-bool TTextFileSurface::BeginJob(const TPrintJobSpec&, QString* error) {
+bool TTextFileSurface::BeginJob(const TPrintJobSettings&, QString* error) {
     file_ = std::make_unique<QSaveFile>(fileName_);
     if (!file_->open(QIODevice::WriteOnly)) {
         if (error)

@@ -18,7 +18,7 @@ public:
     TTextFileSurface(QString fileName, TPrintSurface& measure);
     ~TTextFileSurface() override;
 
-    bool BeginJob(const TPrintJobSpec& spec, QString* error) override;
+    bool BeginJob(const TPrintJobSettings& job, QString* error) override;
     bool EndJob(QString* error) override;
     void AbortJob() override;
     void NewPage() override;
