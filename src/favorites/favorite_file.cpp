@@ -8,7 +8,19 @@
 #include <QFile>
 
 QStringList ParseFavoriteList(const QByteArray& bytes) {
-    const QString text = DecodeText(bytes, DetectEncoding(bytes));
+    QString text = DecodeText(bytes, DetectEncoding(bytes));
+    // A UTF-16 file may hold halves of characters no file name can have and UTF-8 cannot
+    // write back: they read as the replacement character, as any other undecodable bytes do.
+    if (!text.isValidUtf16()) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!text.at(i).isSurrogate()) continue;
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+                text.at(i + 1).isLowSurrogate())
+                ++i;
+            else
+                text[i] = QChar::ReplacementCharacter;
+        }
+    }
     QStringList entries;
     qsizetype start = 0;
     const qsizetype n = text.size();

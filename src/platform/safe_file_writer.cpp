@@ -251,7 +251,8 @@ TResult Failed(const QString& why) {
 }
 
 // The usual way: a flushed temporary file renamed over the target. `old` is null for a new file.
-TResult WriteByRename(const QByteArray& target, const struct stat* old, const QByteArray& data) {
+TResult WriteByRename(const QByteArray& target, const struct stat* old, const QByteArray& data,
+                      std::optional<mode_t> newMode) {
     const QByteArray dir = DirOf(target);
     QByteArray tempPath = TempTemplate(dir, BaseOf(target));
     TFd fd;
@@ -273,7 +274,7 @@ TResult WriteByRename(const QByteArray& target, const struct stat* old, const QB
         if (original.Valid() && !CopyXattrs(original.Get(), fd.Get()))
             return {TOutcome::InPlace, {}};
         if (::fchmod(fd.Get(), old->st_mode & 07777) != 0) return Failed(errno);
-    } else if (::fchmod(fd.Get(), 0666 & ~CurrentUmask()) != 0) {
+    } else if (::fchmod(fd.Get(), newMode.value_or(0666 & ~CurrentUmask())) != 0) {
         return Failed(errno);
     }
 
@@ -402,7 +403,8 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
         return fail(Reason(errno) + '.');
 
     TResult result{TOutcome::InPlace, {}};
-    if (!exists || st.st_nlink == 1) result = WriteByRename(target, exists ? &st : nullptr, data);
+    if (!exists || st.st_nlink == 1)
+        result = WriteByRename(target, exists ? &st : nullptr, data, options.NewFileMode);
     if (result.outcome == TOutcome::InPlace) result = WriteInPlace(target, data, loaded);
     if (result.outcome == TOutcome::Failed) return fail(result.why);
     if (error) error->clear();

@@ -7,11 +7,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <sys/types.h>
+
 struct TSafeWriteOptions {
     // The file that was loaded from this name, when known: a symbolic link is then written
     // through only when it leads to that very file, and a file put in its place with more
     // than one link (possibly someone else's) is not written in place.
     TFileIdentity Loaded;
+    // The permission bits of a file that does not exist yet; unset, 0666 less the umask.
+    std::optional<mode_t> NewFileMode;
 };
 
 // Replaces the contents of the file `path` with `data`.

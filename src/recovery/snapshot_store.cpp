@@ -95,11 +95,11 @@ QString TSnapshotStore::PathFor(int document) const {
 bool TSnapshotStore::Write(int document, TSnapshot snapshot, QString* error) const {
     snapshot.owner = self_;
     const QString path = PathFor(document);
-    // A new snapshot file is made owner-only first; the safe writer keeps that mode.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) ::close(fd);
-    return WriteFileSafely(path, SerializeSnapshot(snapshot), error);
+    // Only the user may read a snapshot. It appears whole or not at all: a reader (or a start
+    // after a crash) never finds an empty or half-written one.
+    TSafeWriteOptions options;
+    options.NewFileMode = 0600;
+    return WriteFileSafely(path, SerializeSnapshot(snapshot), error, options);
 }
 
 void TSnapshotStore::Remove(int document) const {

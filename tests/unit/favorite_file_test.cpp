@@ -44,7 +44,14 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, FavoriteParseCases,
                                            ParseCase{"blanks kept", "  a b  \r\n", {"  a b  "}},
                                            ParseCase{"NUL inside an entry",
                                                      QByteArray("a\0b\r\n", 5),
-                                                     {QString("a") + QChar(0) + "b"}}),
+                                                     {QString("a") + QChar(0) + "b"}},
+                                           // UTF-16 with half a character: it cannot be
+                                           // written back, so it reads as a replacement.
+                                           ParseCase{"lone surrogate in UTF-16",
+                                                     QByteArray("\xfe\xff\x00"
+                                                                "a\xdf\xff\x00\r",
+                                                                8),
+                                                     {QString("a") + QChar(0xFFFD)}}),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param.label; *c; ++c)
