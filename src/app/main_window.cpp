@@ -20,7 +20,6 @@
 #include "app/window_print.h"
 #include "app/window_recovery.h"
 #include "app/window_search.h"
-#include "browser/link_text.h"
 #include "dialogs/prompt_dialogs.h"
 #include "dialogs/ruler.h"
 #include "framework/message_boxes.h"
@@ -33,6 +32,7 @@
 #include "platform/instance_channel.h"
 #include "platform/os_version.h"
 #include "platform/system_paths.h"
+#include "text/link_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +67,10 @@ QString charSetName(TTextEncoding encoding) {
         return QStringLiteral("Windows-1252");
     case TTextEncoding::Oem850:
         return QStringLiteral("DOS/OEM");
+    case TTextEncoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE");
+    case TTextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE");
     }
     return QString();
 }
