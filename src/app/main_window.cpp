@@ -170,9 +170,14 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
     clipbook_ = std::make_unique<TWindowClipbook>(*this);
-    recovery_ = std::make_unique<TWindowRecovery>(*this, [this] {
-        if (QGuiApplication::applicationState() == Qt::ApplicationActive) PostExternalCheck();
-    });
+    recovery_ = std::make_unique<TWindowRecovery>(
+        *this,
+        [this] {
+            if (QGuiApplication::applicationState() == Qt::ApplicationActive) PostExternalCheck();
+        },
+        [this](const QString& text) {
+            Deferred()->Post([text] { ShowMessageBox(text, TMsgKind::Warning, mbOK); });
+        });
 
     setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
     setStatusTip(Banner());
