@@ -373,6 +373,7 @@ void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
 
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
+    ApplyEditorOptions(settings_, *page);
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
     browser_->WatchPage(page);
     if (clipbook_) clipbook_->PageCreated(page);
@@ -770,6 +771,7 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     s.blank = page->IsBlank;
     s.readOnly = page->ReadOnly();
     s.canUndo = page->CanUndo();
+    s.canRedo = page->CanRedo();
     s.hasFileName = !page->FileName.isEmpty();
     s.fileExists = s.hasFileName && QFileInfo(page->FileName).isFile();
     s.selLength = page->SelLength();
@@ -815,6 +817,7 @@ void TQRM_FrmNotepad::registerHandlers() {
     c.SetHandler(TCommandId::CloseAll, [this] { CloseAllPages(); });
     c.SetHandler(TCommandId::Exit, [this] { close(); });
     c.SetHandler(TCommandId::Undo, [this] { CurrentPage()->Undo(); });
+    c.SetHandler(TCommandId::Redo, [this] { CurrentPage()->Redo(); });
     c.SetHandler(TCommandId::OverwriteMode, [this] { CurrentPage()->ToggleOverwriteMode(); });
     c.SetHandler(TCommandId::Cut, [this] { FocusedEdit("cut"); });
     c.SetHandler(TCommandId::Copy, [this] { FocusedEdit("copy"); });
