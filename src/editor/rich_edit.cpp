@@ -1411,8 +1411,11 @@ bool TPliRichEdit::PrintDocument(const QString& title, QPrinter* printer) {
 // ---------------------------------------------------------------------------------------------
 // Many undo levels
 
+// A change of the mode starts the one-level toggle afresh: the next Undo undoes.
 void TPliRichEdit::SetManyUndoLevels(bool value) {
+    if (manyUndoLevels_ == value) return;
     manyUndoLevels_ = value;
+    lastWasUndo_ = false;
 }
 
 bool TPliRichEdit::CanRedo() const {
