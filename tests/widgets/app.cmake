@@ -34,3 +34,6 @@ quillory_add_test(widgets_main_window_keys LABEL widgets
 quillory_add_test(widgets_editor_options LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_options_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_editor_accessible LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_accessible_test.cpp
+    LIBS quillory_app)
