@@ -169,3 +169,25 @@ TEST_F(EditorAccessibleTest, SelectionAndEditsThroughTheInterface) {
     edit->deleteText(0, 3);
     EXPECT_EQ(page_->Text(), "ONE two\r\n2\r\nthree") << "a read-only document refuses";
 }
+
+TEST_F(EditorAccessibleTest, WordsInTheMiddleOfAVeryLongLine) {
+    QStringList words;
+    for (int i = 0; i < 100000; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    const QString line = words.join(QLatin1Char(' '));
+    page_->SetSelText(QStringLiteral("first\r\n") + line);
+    QAccessibleTextInterface* t =
+        TextOf(QAccessible::queryAccessibleInterface(page_))->textInterface();
+    const int lineStart = 7;
+    const int at = lineStart + int(line.indexOf(QStringLiteral(" w54321 "))) + 3;
+    int start = -1, end = -1;
+    EXPECT_EQ(t->textAtOffset(at, QAccessible::WordBoundary, &start, &end), "w54321");
+    EXPECT_EQ(t->textAfterOffset(at, QAccessible::WordBoundary, &start, &end), " ");
+    EXPECT_EQ(t->textAtOffset(end, QAccessible::WordBoundary, &start, &end), "w54322");
+    EXPECT_EQ(t->textAtOffset(at, QAccessible::LineBoundary, &start, &end), line);
+    EXPECT_EQ(start, lineStart);
+    EXPECT_EQ(t->textBeforeOffset(at, QAccessible::LineBoundary, &start, &end), "first\r\n");
+    EXPECT_EQ(t->textAfterOffset(at, QAccessible::LineBoundary, &start, &end), "")
+        << "nothing after the last line";
+    EXPECT_EQ(start, t->characterCount());
+}
