@@ -71,6 +71,18 @@ protected:
         return s;
     }
 
+    // A line of Hebrew words, length characters long.
+    static QString Hebrew(int length) {
+        static const char* const words[] = {"שלום", "עולם", "אבגד", "ספר", "מה"};
+        QString s;
+        for (int i = 0; s.size() < length; ++i) {
+            s += QString::fromUtf8(words[(i * 3) % std::size(words)]);
+            s += QLatin1Char(' ');
+        }
+        s.truncate(length);
+        return s;
+    }
+
     std::unique_ptr<TPliRichEdit> edit;
 };
 
@@ -114,6 +126,11 @@ TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
         Words(3000) + QStringLiteral("\tcol\t\ttabs ") + Words(3000) + QStringLiteral("\tend"),
         Words(2000) + QStringLiteral("e\u0301a\u0308 € 漢字 ") + Words(2000) +
             QStringLiteral("e\u0301 ") + Words(500),
+        // Combining marks, measured by Qt's layout all through.
+        QStringLiteral("e\u0301").repeated(4000),
+        // Right-to-left words: this component has no bidirectional layout, so their positions
+        // depend on how the line is cut into segments; only the text and the caret are compared.
+        Hebrew(9000),
     };
     Show();
     edit->setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
@@ -132,8 +149,12 @@ TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
             const char* typed;
             int deleted;
         };
-        const Edit edits[] = {{-1, "x", 0}, {4000, "W", 0},   {4001, "", 1}, {2, "AV ", 0},
-                              {-10, "", 3}, {5000, "ü\t", 0}, {6100, "", 40}};
+        // At the start the rest of the line moves by the edit's width; a tab after it may take
+        // the change up.
+        const Edit edits[] = {{-1, "x", 0},     {4000, "W", 0},      {4001, "", 1},  {2, "AV ", 0},
+                              {-10, "", 3},     {5000, "ü\t", 0},    {6100, "", 40}, {0, "W", 0},
+                              {0, "", 1},       {0, "\t", 0},        {1, "iii", 0},  {0, "", 2},
+                              {3, "\u05e9", 0}, {7000, "e\u0301", 0}};
         for (const Edit& e : edits) {
             const int at = e.at < 0 ? int(text.size()) + e.at : std::min(e.at, int(text.size()));
             SCOPED_TRACE("edit at " + std::to_string(at) + " of " + std::to_string(text.size()));
@@ -151,6 +172,9 @@ TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
             }
             text.insert(at, typed);
             ASSERT_EQ(edit->Text(), text);
+            ASSERT_EQ(edit->SelStart(), at + typed.size());
+            ASSERT_EQ(edit->LineCount(), 1);
+            if (text.contains(QChar(0x05dd))) continue;
             fresh.SetLoading(true);
             fresh.SetText(text);
             fresh.SetLoading(false);
