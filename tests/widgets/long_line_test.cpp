@@ -141,55 +141,64 @@ TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
     edit->setFocus();
-    for (const QString& start : texts) {
-        Load(start);
-        QString text = start;
-        struct Edit {
-            int at; // from the end when negative
-            const char* typed;
-            int deleted;
-        };
-        // At the start the rest of the line moves by the edit's width; a tab after it may take
-        // the change up.
-        const Edit edits[] = {{-1, "x", 0},     {4000, "W", 0},      {4001, "", 1},  {2, "AV ", 0},
-                              {-10, "", 3},     {5000, "ü\t", 0},    {6100, "", 40}, {0, "W", 0},
-                              {0, "", 1},       {0, "\t", 0},        {1, "iii", 0},  {0, "", 2},
-                              {3, "\u05e9", 0}, {7000, "e\u0301", 0}};
-        for (const Edit& e : edits) {
-            const int at = e.at < 0 ? int(text.size()) + e.at : std::min(e.at, int(text.size()));
-            SCOPED_TRACE("edit at " + std::to_string(at) + " of " + std::to_string(text.size()));
-            edit->SetSel(at, 0);
-            for (int i = 0; i < e.deleted; ++i)
-                QTest::keyClick(edit.get(), Qt::Key_Delete);
-            text.remove(at, e.deleted);
-            const QString typed = QString::fromUtf8(e.typed);
-            for (QChar c : typed) {
-                if (c == QLatin1Char('\t'))
-                    QTest::keyClick(edit.get(), Qt::Key_Tab);
-                else
-                    QTest::sendKeyEvent(QTest::KeyAction::Click, edit.get(), Qt::Key_unknown,
-                                        QString(c), Qt::NoModifier);
-            }
-            text.insert(at, typed);
-            ASSERT_EQ(edit->Text(), text);
-            ASSERT_EQ(edit->SelStart(), at + typed.size());
-            ASSERT_EQ(edit->LineCount(), 1);
-            if (text.contains(QChar(0x05dd))) continue;
-            fresh.SetLoading(true);
-            fresh.SetText(text);
-            fresh.SetLoading(false);
-            // Unscrolled, so that both round their positions alike.
-            TRichEditProbe::Component(*edit).SendScintilla(SB::SCI_SETXOFFSET, 0L);
-            for (int i = 0; i <= text.size(); i += (i < at - 50 || i > at + 50 ? 23 : 1)) {
-                if (i > 0 && text[i - 1].isHighSurrogate()) continue;
-                const long pos = long(fresh.PositionOfOffset(i));
-                ASSERT_NEAR(XOf(i),
-                            double(TRichEditProbe::Component(fresh).SendScintilla(
-                                       SB::SCI_POINTXFROMPOSITION, 0, pos) -
-                                   TRichEditProbe::Component(fresh).SendScintilla(
-                                       SB::SCI_POINTXFROMPOSITION, 0, 0L)),
-                            0.5)
-                    << "at " << i;
+    // Without stops of the user's, and with uneven ones before the grid.
+    for (const char* tabs : {"", "0.5;1.25"}) {
+        edit->SetTabSettings(QString::fromLatin1(tabs));
+        fresh.SetTabSettings(QString::fromLatin1(tabs));
+        for (const QString& start : texts) {
+            SCOPED_TRACE(std::string("tab stops ") + tabs);
+            Load(start);
+            QString text = start;
+            struct Edit {
+                int at; // from the end when negative
+                const char* typed;
+                int deleted;
+            };
+            // At the start the rest of the line moves by the edit's width; a tab after it may take
+            // the change up.
+            const Edit edits[] = {{-1, "x", 0},     {4000, "W", 0},      {4001, "", 1},
+                                  {2, "AV ", 0},    {-10, "", 3},        {5000, "ü\t", 0},
+                                  {6100, "", 40},   {0, "W", 0},         {0, "", 1},
+                                  {0, "\t", 0},     {1, "iii", 0},       {0, "", 2},
+                                  {3, "\u05e9", 0}, {7000, "e\u0301", 0}};
+            for (const Edit& e : edits) {
+                const int at =
+                    e.at < 0 ? int(text.size()) + e.at : std::min(e.at, int(text.size()));
+                SCOPED_TRACE("edit at " + std::to_string(at) + " of " +
+                             std::to_string(text.size()));
+                edit->SetSel(at, 0);
+                for (int i = 0; i < e.deleted; ++i)
+                    QTest::keyClick(edit.get(), Qt::Key_Delete);
+                text.remove(at, e.deleted);
+                const QString typed = QString::fromUtf8(e.typed);
+                for (QChar c : typed) {
+                    if (c == QLatin1Char('\t'))
+                        QTest::keyClick(edit.get(), Qt::Key_Tab);
+                    else
+                        QTest::sendKeyEvent(QTest::KeyAction::Click, edit.get(), Qt::Key_unknown,
+                                            QString(c), Qt::NoModifier);
+                }
+                text.insert(at, typed);
+                ASSERT_EQ(edit->Text(), text);
+                ASSERT_EQ(edit->SelStart(), at + typed.size());
+                ASSERT_EQ(edit->LineCount(), 1);
+                if (text.contains(QChar(0x05dd))) continue;
+                fresh.SetLoading(true);
+                fresh.SetText(text);
+                fresh.SetLoading(false);
+                // Unscrolled, so that both round their positions alike.
+                TRichEditProbe::Component(*edit).SendScintilla(SB::SCI_SETXOFFSET, 0L);
+                for (int i = 0; i <= text.size(); i += (i < at - 50 || i > at + 50 ? 23 : 1)) {
+                    if (i > 0 && text[i - 1].isHighSurrogate()) continue;
+                    const long pos = long(fresh.PositionOfOffset(i));
+                    ASSERT_NEAR(XOf(i),
+                                double(TRichEditProbe::Component(fresh).SendScintilla(
+                                           SB::SCI_POINTXFROMPOSITION, 0, pos) -
+                                       TRichEditProbe::Component(fresh).SendScintilla(
+                                           SB::SCI_POINTXFROMPOSITION, 0, 0L)),
+                                0.5)
+                        << "at " << i;
+                }
             }
         }
     }
