@@ -103,6 +103,10 @@ TEST_F(LongLineTest, CharactersAreMeasuredWhereTheyAreDrawn) {
         {"DejaVu Sans", QStringLiteral("e\u0301a\u0308o\u0323 combining"), false},
         // Long enough to be cut into many runs: positions add up across them.
         {"DejaVu Sans", Words(6000), true},
+        // Right-to-left text takes its width, also cut into runs, in a line of its own or
+        // between left-to-right words.
+        {"DejaVu Sans", QStringLiteral("abc \u05e9\u05dc\u05d5\u05dd def"), false},
+        {"DejaVu Sans", Hebrew(6000), false},
     };
     Show();
     for (const Case& c : cases) {
@@ -115,6 +119,9 @@ TEST_F(LongLineTest, CharactersAreMeasuredWhereTheyAreDrawn) {
                 ASSERT_NEAR(XOf(i), metrics.horizontalAdvance(c.text.left(i)), 1.0) << "at " << i;
         }
         EXPECT_NEAR(XOf(c.text.size()), metrics.horizontalAdvance(c.text), 1.0);
+        // Positions grow along the text.
+        for (int i = 1; i <= c.text.size(); i += (c.text.size() > 100 ? 7 : 1))
+            ASSERT_GE(XOf(i), XOf(i - 1)) << "at " << i;
     }
 }
 
@@ -128,8 +135,7 @@ TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
             QStringLiteral("e\u0301 ") + Words(500),
         // Combining marks, measured by Qt's layout all through.
         QStringLiteral("e\u0301").repeated(4000),
-        // Right-to-left words: this component has no bidirectional layout, so their positions
-        // depend on how the line is cut into segments; only the text and the caret are compared.
+        // Right-to-left words, measured in the order they are stored.
         Hebrew(9000),
     };
     Show();
@@ -182,7 +188,6 @@ TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
                 ASSERT_EQ(edit->Text(), text);
                 ASSERT_EQ(edit->SelStart(), at + typed.size());
                 ASSERT_EQ(edit->LineCount(), 1);
-                if (text.contains(QChar(0x05dd))) continue;
                 fresh.SetLoading(true);
                 fresh.SetText(text);
                 fresh.SetLoading(false);
