@@ -231,8 +231,9 @@ if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
     command_row "Replace All, 500 000 hits, 50 MB" "$replace_ms" "$anchor" "sed s///gI" 2
 fi
 
-# Bad input (QUILLORY_BENCH_BAD=1; QUILLORY_BENCH_HUGE=1 adds a 1 GB single line): each file is
-# opened, then End, three keys and Home are pressed; the program must stay alive.
+# Bad input (QUILLORY_BENCH_BAD=1; QUILLORY_BENCH_HUGE=1 adds a 1 GB single line;
+# QUILLORY_BENCH_BAD_FILES="1GB_line" runs only the files named): each file is opened, then End,
+# three keys and Home are pressed; the program must stay alive.
 if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
     BAD="$DATA/bad"
     mkdir -p "$BAD"
@@ -250,6 +251,7 @@ if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
         files="$files 1GB_line"
     fi
     cd - >/dev/null
+    files=${QUILLORY_BENCH_BAD_FILES:-$files}
     echo "== Bad input: opening, then keys (ms per key: until idle, CPU)"
     for name in $files; do
         options=

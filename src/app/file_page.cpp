@@ -153,7 +153,14 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
     }
     TWaitCursor wait;
     TTextFileFormat format = SaveFormat();
-    TEncodedTextFile encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+    TEncodedTextFile encoded;
+    // A UTF-8 document is written from the editor's own bytes: no copy through UTF-16 of what
+    // may be hundreds of megabytes.
+    if (std::optional<QByteArray> direct =
+            whole ? EncodeUtf8TextFile(Utf8Text(), format) : std::nullopt)
+        encoded.bytes = std::move(*direct);
+    else
+        encoded = EncodeTextFile(whole ? Text() : SelText(), format);
     if (!encoded.Ok() && format.encoding == TTextEncoding::Windows1252) {
         // Not a dead end: UTF-8 holds every character.
         if (!AskYesNo(QStringLiteral("The character \"%1\" in line %2 cannot be written in "

@@ -329,3 +329,39 @@ TEncodedTextFile EncodeTextFile(const QString& text, const TTextFileFormat& form
     result.error = error;
     return result;
 }
+
+std::optional<QByteArray> EncodeUtf8TextFile(QByteArrayView utf8, const TTextFileFormat& format) {
+    if (format.encoding != TTextEncoding::Utf8 && format.encoding != TTextEncoding::Utf8Bom)
+        return std::nullopt;
+    TUtf8Validator validator;
+    validator.Feed(utf8.data(), utf8.size());
+    if (!validator.Finish()) return std::nullopt;
+    const bool bom = format.encoding == TTextEncoding::Utf8Bom;
+    const bool crLf = format.lineEnds != TLineEndStyle::Lf && format.lineEnds != TLineEndStyle::Cr;
+    if (!bom && crLf) return QByteArray::fromRawData(utf8.data(), utf8.size());
+    QByteArray out;
+    out.reserve(utf8.size() + (bom ? 3 : 0));
+    if (bom) out.append(kUtf8Bom, 3);
+    if (crLf) {
+        out.append(utf8);
+        return out;
+    }
+    // CR and LF never occur inside a UTF-8 sequence: the breaks are rewritten byte by byte.
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    while (p < end) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+        if (!cr) {
+            out.append(p, end - p);
+            break;
+        }
+        out.append(p, cr - p);
+        // Lf drops every CR; Cr drops the LF of a CR LF pair.
+        if (format.lineEnds == TLineEndStyle::Cr) {
+            out.append('\r');
+            if (cr + 1 < end && cr[1] == '\n') ++cr;
+        }
+        p = cr + 1;
+    }
+    return out;
+}

@@ -142,3 +142,10 @@ struct TEncodedTextFile {
 // The bytes of a text with CR LF breaks written in a format. Lf drops every CR, Cr every LF of a
 // CR LF pair.
 TEncodedTextFile EncodeTextFile(const QString& text, const TTextFileFormat& format);
+
+// The same for text held as UTF-8 (the editor's own bytes) written in a UTF-8 format, without
+// going through UTF-16: byte for byte what EncodeTextFile writes for that text. Empty when the
+// format is not UTF-8 or the bytes are not valid UTF-8 (encode the text as a QString then). With
+// the plain Utf8 format and CR LF breaks the result refers to utf8 itself instead of copying it:
+// write it before utf8 changes.
+std::optional<QByteArray> EncodeUtf8TextFile(QByteArrayView utf8, const TTextFileFormat& format);

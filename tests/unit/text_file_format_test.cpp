@@ -245,6 +245,44 @@ TEST(EncodeTextFile, WritesTheLineEndsOfTheFormat) {
     }
 }
 
+// Writing the editor's UTF-8 bytes directly gives exactly the bytes of the text's own encoding,
+// for every UTF-8 format and line-end style; other encodings and invalid bytes are left to it.
+TEST(EncodeUtf8TextFile, WritesWhatEncodingTheTextWrites) {
+    const QString texts[] = {
+        u""_s,
+        u"a\r\nb\r\n"_s,
+        u"\r\n\r\nlone\rcr and lone\nlf\r\r\n\n"_s,
+        u"\uFEFFbom char, caf\u00e9 \u05e9\u05dc\u05d5\u05dd e\u0301 \u6f22 \U0001F600\r\nend\r"_s,
+        QString(5000, u'x') + u"\r\n"_s + QString(3, u'\u00e9'),
+    };
+    for (const QString& text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        for (TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Utf8Bom}) {
+            for (TLineEndStyle style : {TLineEndStyle::CrLf, TLineEndStyle::Lf, TLineEndStyle::Cr,
+                                        TLineEndStyle::None, TLineEndStyle::Mixed}) {
+                SCOPED_TRACE(text.left(20).toStdString() + " " + std::to_string(int(encoding)) +
+                             " " + std::to_string(int(style)));
+                const TTextFileFormat format{encoding, style};
+                const std::optional<QByteArray> direct = EncodeUtf8TextFile(utf8, format);
+                ASSERT_TRUE(direct.has_value());
+                const TEncodedTextFile viaText = EncodeTextFile(text, format);
+                ASSERT_TRUE(viaText.Ok());
+                EXPECT_EQ(*direct, viaText.bytes);
+            }
+        }
+    }
+    const QByteArray text = "abc\r\n";
+    EXPECT_FALSE(EncodeUtf8TextFile(text, {TTextEncoding::Windows1252, TLineEndStyle::CrLf}));
+    EXPECT_FALSE(EncodeUtf8TextFile(text, {TTextEncoding::Oem850, TLineEndStyle::CrLf}));
+    EXPECT_FALSE(EncodeUtf8TextFile(text, {TTextEncoding::Utf16Le, TLineEndStyle::CrLf}));
+    // Not UTF-8: a lone continuation byte, a cut sequence, an encoded surrogate.
+    const QByteArray bad[] = {QByteArray("a\x80"
+                                         "b"),
+                              QByteArray("a\xc3"), QByteArray("\xed\xa0\x80")};
+    for (const QByteArray& b : bad)
+        EXPECT_FALSE(EncodeUtf8TextFile(b, {TTextEncoding::Utf8, TLineEndStyle::CrLf}));
+}
+
 TEST(EncodeTextFile, ErrorNamesTheFirstCharacterTheEncodingCannotHoldAndItsLine) {
     struct Row {
         const char* label;

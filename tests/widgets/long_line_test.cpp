@@ -71,6 +71,18 @@ protected:
         return s;
     }
 
+    // A line of Hebrew words, length characters long.
+    static QString Hebrew(int length) {
+        static const char* const words[] = {"שלום", "עולם", "אבגד", "ספר", "מה"};
+        QString s;
+        for (int i = 0; s.size() < length; ++i) {
+            s += QString::fromUtf8(words[(i * 3) % std::size(words)]);
+            s += QLatin1Char(' ');
+        }
+        s.truncate(length);
+        return s;
+    }
+
     std::unique_ptr<TPliRichEdit> edit;
 };
 
@@ -91,6 +103,10 @@ TEST_F(LongLineTest, CharactersAreMeasuredWhereTheyAreDrawn) {
         {"DejaVu Sans", QStringLiteral("e\u0301a\u0308o\u0323 combining"), false},
         // Long enough to be cut into many runs: positions add up across them.
         {"DejaVu Sans", Words(6000), true},
+        // Right-to-left text takes its width, also cut into runs, in a line of its own or
+        // between left-to-right words.
+        {"DejaVu Sans", QStringLiteral("abc \u05e9\u05dc\u05d5\u05dd def"), false},
+        {"DejaVu Sans", Hebrew(6000), false},
     };
     Show();
     for (const Case& c : cases) {
@@ -103,6 +119,9 @@ TEST_F(LongLineTest, CharactersAreMeasuredWhereTheyAreDrawn) {
                 ASSERT_NEAR(XOf(i), metrics.horizontalAdvance(c.text.left(i)), 1.0) << "at " << i;
         }
         EXPECT_NEAR(XOf(c.text.size()), metrics.horizontalAdvance(c.text), 1.0);
+        // Positions grow along the text.
+        for (int i = 1; i <= c.text.size(); i += (c.text.size() > 100 ? 7 : 1))
+            ASSERT_GE(XOf(i), XOf(i - 1)) << "at " << i;
     }
 }
 
@@ -114,6 +133,10 @@ TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
         Words(3000) + QStringLiteral("\tcol\t\ttabs ") + Words(3000) + QStringLiteral("\tend"),
         Words(2000) + QStringLiteral("e\u0301a\u0308 € 漢字 ") + Words(2000) +
             QStringLiteral("e\u0301 ") + Words(500),
+        // Combining marks, measured by Qt's layout all through.
+        QStringLiteral("e\u0301").repeated(4000),
+        // Right-to-left words, measured in the order they are stored.
+        Hebrew(9000),
     };
     Show();
     edit->setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
@@ -124,48 +147,63 @@ TEST_F(LongLineTest, EditsLeaveTheLineMeasuredAsANewLayoutWould) {
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
     edit->setFocus();
-    for (const QString& start : texts) {
-        Load(start);
-        QString text = start;
-        struct Edit {
-            int at; // from the end when negative
-            const char* typed;
-            int deleted;
-        };
-        const Edit edits[] = {{-1, "x", 0}, {4000, "W", 0},   {4001, "", 1}, {2, "AV ", 0},
-                              {-10, "", 3}, {5000, "ü\t", 0}, {6100, "", 40}};
-        for (const Edit& e : edits) {
-            const int at = e.at < 0 ? int(text.size()) + e.at : std::min(e.at, int(text.size()));
-            SCOPED_TRACE("edit at " + std::to_string(at) + " of " + std::to_string(text.size()));
-            edit->SetSel(at, 0);
-            for (int i = 0; i < e.deleted; ++i)
-                QTest::keyClick(edit.get(), Qt::Key_Delete);
-            text.remove(at, e.deleted);
-            const QString typed = QString::fromUtf8(e.typed);
-            for (QChar c : typed) {
-                if (c == QLatin1Char('\t'))
-                    QTest::keyClick(edit.get(), Qt::Key_Tab);
-                else
-                    QTest::sendKeyEvent(QTest::KeyAction::Click, edit.get(), Qt::Key_unknown,
-                                        QString(c), Qt::NoModifier);
-            }
-            text.insert(at, typed);
-            ASSERT_EQ(edit->Text(), text);
-            fresh.SetLoading(true);
-            fresh.SetText(text);
-            fresh.SetLoading(false);
-            // Unscrolled, so that both round their positions alike.
-            TRichEditProbe::Component(*edit).SendScintilla(SB::SCI_SETXOFFSET, 0L);
-            for (int i = 0; i <= text.size(); i += (i < at - 50 || i > at + 50 ? 23 : 1)) {
-                if (i > 0 && text[i - 1].isHighSurrogate()) continue;
-                const long pos = long(fresh.PositionOfOffset(i));
-                ASSERT_NEAR(XOf(i),
-                            double(TRichEditProbe::Component(fresh).SendScintilla(
-                                       SB::SCI_POINTXFROMPOSITION, 0, pos) -
-                                   TRichEditProbe::Component(fresh).SendScintilla(
-                                       SB::SCI_POINTXFROMPOSITION, 0, 0L)),
-                            0.5)
-                    << "at " << i;
+    // Without stops of the user's, and with uneven ones before the grid.
+    for (const char* tabs : {"", "0.5;1.25"}) {
+        edit->SetTabSettings(QString::fromLatin1(tabs));
+        fresh.SetTabSettings(QString::fromLatin1(tabs));
+        for (const QString& start : texts) {
+            SCOPED_TRACE(std::string("tab stops ") + tabs);
+            Load(start);
+            QString text = start;
+            struct Edit {
+                int at; // from the end when negative
+                const char* typed;
+                int deleted;
+            };
+            // At the start the rest of the line moves by the edit's width; a tab after it may take
+            // the change up.
+            const Edit edits[] = {{-1, "x", 0},     {4000, "W", 0},      {4001, "", 1},
+                                  {2, "AV ", 0},    {-10, "", 3},        {5000, "ü\t", 0},
+                                  {6100, "", 40},   {0, "W", 0},         {0, "", 1},
+                                  {0, "\t", 0},     {1, "iii", 0},       {0, "", 2},
+                                  {3, "\u05e9", 0}, {7000, "e\u0301", 0}};
+            for (const Edit& e : edits) {
+                const int at =
+                    e.at < 0 ? int(text.size()) + e.at : std::min(e.at, int(text.size()));
+                SCOPED_TRACE("edit at " + std::to_string(at) + " of " +
+                             std::to_string(text.size()));
+                edit->SetSel(at, 0);
+                for (int i = 0; i < e.deleted; ++i)
+                    QTest::keyClick(edit.get(), Qt::Key_Delete);
+                text.remove(at, e.deleted);
+                const QString typed = QString::fromUtf8(e.typed);
+                for (QChar c : typed) {
+                    if (c == QLatin1Char('\t'))
+                        QTest::keyClick(edit.get(), Qt::Key_Tab);
+                    else
+                        QTest::sendKeyEvent(QTest::KeyAction::Click, edit.get(), Qt::Key_unknown,
+                                            QString(c), Qt::NoModifier);
+                }
+                text.insert(at, typed);
+                ASSERT_EQ(edit->Text(), text);
+                ASSERT_EQ(edit->SelStart(), at + typed.size());
+                ASSERT_EQ(edit->LineCount(), 1);
+                fresh.SetLoading(true);
+                fresh.SetText(text);
+                fresh.SetLoading(false);
+                // Unscrolled, so that both round their positions alike.
+                TRichEditProbe::Component(*edit).SendScintilla(SB::SCI_SETXOFFSET, 0L);
+                for (int i = 0; i <= text.size(); i += (i < at - 50 || i > at + 50 ? 23 : 1)) {
+                    if (i > 0 && text[i - 1].isHighSurrogate()) continue;
+                    const long pos = long(fresh.PositionOfOffset(i));
+                    ASSERT_NEAR(XOf(i),
+                                double(TRichEditProbe::Component(fresh).SendScintilla(
+                                           SB::SCI_POINTXFROMPOSITION, 0, pos) -
+                                       TRichEditProbe::Component(fresh).SendScintilla(
+                                           SB::SCI_POINTXFROMPOSITION, 0, 0L)),
+                                0.5)
+                        << "at " << i;
+                }
             }
         }
     }
