@@ -6,7 +6,8 @@
 //   boot=8c1e...                  the boot it ran in (/proc/sys/kernel/random/boot_id)
 //   file=%2Fhome%2Fa%20b.txt      the document's file name, percent-encoded UTF-8; empty: untitled
 //   untitled=2                    the number of "Untitled.2" (0 for a named document)
-//   encoding=utf-8                utf-8, utf-8-bom, windows-1252 or oem-850 (the character set
+//   encoding=utf-8                utf-8, utf-8-bom, windows-1252, oem-850, utf-16le or utf-16be
+//   (the character set
 //                                 the file is written in)
 //   line-ends=lf                  crlf or lf (the breaks the file is written with)
 //   caret=17                      caret offset, UTF-16 units of the CR LF text
@@ -38,13 +39,17 @@ QByteArray encodingName(TTextEncoding encoding) {
         return "windows-1252";
     case TTextEncoding::Oem850:
         return "oem-850";
+    case TTextEncoding::Utf16Le:
+        return "utf-16le";
+    case TTextEncoding::Utf16Be:
+        return "utf-16be";
     }
     return "utf-8";
 }
 
 std::optional<TTextEncoding> encodingOf(const QByteArray& name) {
     for (TTextEncoding e : {TTextEncoding::Utf8, TTextEncoding::Utf8Bom, TTextEncoding::Windows1252,
-                            TTextEncoding::Oem850})
+                            TTextEncoding::Oem850, TTextEncoding::Utf16Le, TTextEncoding::Utf16Be})
         if (encodingName(e) == name) return e;
     return std::nullopt;
 }

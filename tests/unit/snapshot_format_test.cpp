@@ -49,6 +49,11 @@ TEST(SnapshotFormat, EveryFieldSurvivesARoundTrip) {
          }},
         {"UTF-8", [](TSnapshot& s) { s.format.encoding = TTextEncoding::Utf8; }},
         {"OEM character set", [](TSnapshot& s) { s.format.encoding = TTextEncoding::Oem850; }},
+        {"UTF-16 LE", [](TSnapshot& s) { s.format.encoding = TTextEncoding::Utf16Le; }},
+        {"UTF-16 BE, CR LF",
+         [](TSnapshot& s) {
+             s.format = {TTextEncoding::Utf16Be, TLineEndStyle::CrLf};
+         }},
         {"text ending in CR LF", [](TSnapshot& s) { s.text += "\r\n"; }},
         {"text with NUL bytes", [](TSnapshot& s) { s.text = QByteArray("a\0b\0", 4); }},
         {"name with = and a percent sign", [](TSnapshot& s) { s.fileName = "/x=%41=.txt"; }},
