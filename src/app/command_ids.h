@@ -59,6 +59,7 @@ enum class TCommandId {
     Find,
     Replace,
     SearchAgain,
+    GoToLine,
     // Document menu
     PageProperties,
     WordWrap,
