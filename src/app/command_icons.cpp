@@ -14,5 +14,10 @@ QIcon BuiltInCommandIcon(const QString& themeName) {
 
 QIcon CommandIcon(const QString& themeName) {
     if (themeName.isEmpty()) return QIcon();
-    return QIcon::fromTheme(themeName, BuiltInCommandIcon(themeName));
+    // Only the theme's icon of exactly this name: a theme without "edit-find-replace" would
+    // otherwise give the shorter name's "edit-find", and Replace would look like Find.
+    const QIcon themed = QIcon::fromTheme(themeName);
+    if (!themed.isNull() && themed.name() == themeName && !themed.availableSizes().isEmpty())
+        return themed;
+    return BuiltInCommandIcon(themeName);
 }

@@ -5,8 +5,8 @@
 #include <QIcon>
 #include <QString>
 
-// The theme's icon of that name, or the built-in ":/actions/<name>-<size>.png" icon when the
-// theme has none (or there is no theme). A null icon for a name without a built-in icon.
+// The theme's icon of exactly that name, or the built-in ":/actions/<name>-<size>.png" icon when
+// the theme has none (or there is no theme). A null icon for a name without a built-in icon.
 QIcon CommandIcon(const QString& themeName);
 // The built-in icon alone.
 QIcon BuiltInCommandIcon(const QString& themeName);

@@ -31,3 +31,6 @@ quillory_add_test(widgets_options_dialog LABEL widgets
 quillory_add_test(widgets_main_window_keys LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_window_keys_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_tool_button_icons LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tool_button_icons_test.cpp
+    LIBS quillory_app quillory_resources)
