@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
@@ -274,6 +275,7 @@ TEST(MainWindowKeys, CtrlGGoesToTheTypedLine) {
             dialog.edUserInput->selectAll();
             QTest::keyClick(dialog.edUserInput, Qt::Key_Delete);
             QTest::keyClicks(dialog.edUserInput, QString::fromLatin1(c.typed));
+            dialog.grab().save(QDir::tempPath() + QStringLiteral("/quillory-go-to-line.png"));
             return int(c.accept ? QDialog::Accepted : QDialog::Rejected);
         });
         const int before = w->CurrentPage()->CaretLine();
