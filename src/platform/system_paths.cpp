@@ -44,7 +44,9 @@ QString ProgramDataDir() {
 
 QString WindowsDir() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    // A relative value is to be ignored, as an unset one.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
     const QString dir = base + QStringLiteral("/quillory");
     // Settings, stored document names and recent files are the user's own business.
     if (!QFileInfo(dir).isDir() && QDir().mkpath(base))

@@ -603,16 +603,22 @@ TEST(SettingsFile, RequestedFileOfAPortableOrInstalledCopy) {
     }
 }
 
-// Without XDG_CONFIG_HOME the per-user folder is ~/.config/quillory.
+// Without a usable XDG_CONFIG_HOME the per-user folder is ~/.config/quillory.
 TEST(SettingsFile, InstalledCopyWithoutConfigHomeUsesTheHomeConfigFolder) {
     QTemporaryDir program;
     QTemporaryDir homeDir;
     const QByteArray oldHome = qgetenv("HOME");
-    const ScopedConfigHome config{QString()}; // set, but empty: not given
     qputenv("HOME", QFile::encodeName(homeDir.path()));
-    const QString requested = RequestedSettingsFile({}, program.filePath("quillory"));
+    QStringList requested;
+    // Set but empty, and relative: both are not given.
+    for (const QString& value : {QString(), QStringLiteral("relative/config")}) {
+        const ScopedConfigHome config{value};
+        requested << RequestedSettingsFile({}, program.filePath("quillory"));
+    }
     qputenv("HOME", oldHome);
-    EXPECT_EQ(requested, homeDir.path() + "/.config/quillory/quillory.INI");
+    const QString expected = homeDir.path() + "/.config/quillory/quillory.INI";
+    EXPECT_EQ(requested, (QStringList{expected, expected}));
+    EXPECT_FALSE(QFileInfo::exists("relative"));
 }
 
 TEST(SettingsFile, ReadOnlyProgramFolderMovesToThePerUserDirectory) {
