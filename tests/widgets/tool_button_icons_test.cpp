@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
@@ -148,6 +149,22 @@ TEST(ToolButtonIcons, WithoutAThemeTheButtonsShowTheBuiltInSet) {
     SaveBars(*w, QStringLiteral("builtin"));
 }
 
+// The bars under a real desktop theme, where one is installed, kept for a person to look at;
+// the theme's icons are found by their names.
+TEST(ToolButtonIcons, AnInstalledDesktopThemeIsFoundByName) {
+    const QString system = QStringLiteral("/usr/share/icons");
+    const bool adwaita = QFileInfo::exists(system + QStringLiteral("/Adwaita/index.theme"));
+    QTemporaryDir root;
+    if (!adwaita) WriteTheme(root.path(), {QStringLiteral("document-open")});
+    const ScopedIconTheme theme({adwaita ? system : root.path()},
+                                adwaita ? QStringLiteral("Adwaita") : QStringLiteral("Squares"));
+    auto w = MakeWindow();
+    const QIcon open = w->Commands().Button(QStringLiteral("SBOpen"))->icon();
+    EXPECT_EQ(open.name(), QStringLiteral("document-open"));
+    EXPECT_NE(Pixels(open, 16), Pixels(BuiltInCommandIcon(QStringLiteral("document-open")), 16));
+    SaveBars(*w, adwaita ? QStringLiteral("adwaita") : QStringLiteral("squares"));
+}
+
 TEST(ToolButtonIcons, TheDesktopThemeIsUsedByNameWhereItHasTheIcon) {
     QTemporaryDir root;
     // The theme lacks the Replace icon: that button keeps its built-in one, not the theme's Find
@@ -169,14 +186,4 @@ TEST(ToolButtonIcons, TheDesktopThemeIsUsedByNameWhereItHasTheIcon) {
             EXPECT_EQ(shown, Pixels(BuiltInCommandIcon(s.iconName), 16));
         }
     }
-}
-
-// The icons of a real desktop theme, where one is installed, for a person to look at.
-TEST(ToolButtonIcons, ScreenshotsWithTheAdwaitaTheme) {
-    if (!QFileInfo::exists(QStringLiteral("/usr/share/icons/Adwaita/index.theme")))
-        GTEST_SKIP() << "no Adwaita theme here";
-    const ScopedIconTheme theme({QStringLiteral("/usr/share/icons")}, QStringLiteral("Adwaita"));
-    auto w = MakeWindow();
-    EXPECT_TRUE(QIcon::hasThemeIcon(QStringLiteral("document-open")));
-    SaveBars(*w, QStringLiteral("adwaita"));
 }
