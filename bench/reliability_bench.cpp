@@ -151,7 +151,7 @@ void BM_ReadSettings200000History(benchmark::State& state) {
         ini.LoadFromBytes(bytes);
         TSettings s;
         ReadVersion(ini, s);
-        LoadSettings(ini, s, Scratch().path());
+        LoadSettings(ini, s, Scratch().path(), Scratch().path());
         if (s.History.Count() != THistoryList::MaxFiles) state.SkipWithError("history not capped");
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# Renders the committed PNG sizes of the application icon from its SVG sources through librsvg.
+# Renders the committed PNG sizes of the application icon and of the tool buttons' built-in icons
+# (actions/*.svg, drawn on a 16-pixel grid) from their SVG sources through librsvg.
 #
 # Run once after changing an SVG: python3 resources/icons/render-icons.py
 # The 16-pixel size comes from quillory-16.svg, drawn on that pixel grid so that it stays sharp;
@@ -11,6 +12,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LARGE = (22, 24, 32, 48, 64, 128, 256)
+# The small buttons show 16 pixels, the large ones 20; twice that on a doubled screen.
+ACTION_SIZES = (16, 20, 32, 40)
 
 
 def load(name, fallback):
@@ -56,6 +59,14 @@ def main():
     for size in LARGE:
         render(os.path.join(HERE, "quillory.svg"), 256, size,
                os.path.join(HERE, "quillory-%d.png" % size))
+    actions = os.path.join(HERE, "actions")
+    for svg in sorted(os.listdir(actions)):
+        if not svg.endswith(".svg"):
+            continue
+        name = svg[:-4]
+        for size in ACTION_SIZES:
+            render(os.path.join(actions, svg), 16, size,
+                   os.path.join(actions, "%s-%d.png" % (name, size)))
 
 
 if __name__ == "__main__":

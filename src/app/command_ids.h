@@ -60,6 +60,7 @@ enum class TCommandId {
     Find,
     Replace,
     SearchAgain,
+    GoToLine,
     // Document menu
     PageProperties,
     WordWrap,

@@ -117,6 +117,8 @@ bool CommandAllowed(TCommandId command, const TCommandState& s) {
         return replaceAllowed(s);
     case C::SearchAgain:
         return searchAgainAllowed(s);
+    case C::GoToLine:
+        return s.tabs > 0;
     // Document menu
     case C::InsertDate:
     case C::InsertFile:

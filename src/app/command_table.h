@@ -6,7 +6,6 @@
 #include "app/command_rules.h"
 
 #include <QString>
-#include <QStyle>
 
 #include <optional>
 #include <span>
@@ -26,7 +25,7 @@ struct TButtonItem {
     const char* caption; // large buttons, and "W" of the word-wrap button
     const char* hint;    // "short|long"
     TCommandId command;
-    QStyle::StandardPixmap icon; // -1 for none
+    const char* icon; // freedesktop icon name ("document-open"); "" for a text button
     bool enabledAtStart;
     bool onlyWhileModified = false; // besides its command's rule
 };

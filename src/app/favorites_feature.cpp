@@ -6,8 +6,6 @@
 #include "app/main_commands.h"
 #include "app/settings.h"
 #include "app/window_host.h"
-#include "platform/file_paths.h"
-#include "platform/system_paths.h"
 
 TFavoritesFeature::TFavoritesFeature(TWindowHost& window) : window_(window), commands_(*this) {}
 
@@ -62,7 +60,8 @@ QWidget* TFavoritesFeature::RedrawWindow() const {
 }
 
 void TFavoritesFeature::ShowHelpContents() {
-    window_.ShowHelp(ChangeExt(ProgramFile(), QStringLiteral("hlp")));
+    // The user guide, found where Help > Contents finds it (among the data files).
+    window_.Commands().Run(TCommandId::HelpContents);
 }
 
 void TFavoritesFeature::FavoriteNameChanged(const QString& name) {

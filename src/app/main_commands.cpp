@@ -1,6 +1,7 @@
 // The menus and tool bars of the main window, built from tables of items.
 #include "app/main_commands.h"
 
+#include "app/command_icons.h"
 #include "app/command_table.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolButton>
 
 #include <span>
@@ -137,14 +137,15 @@ void TMainCommands::buildButtons(QWidget* largeBar, QWidget* smallBar, QToolButt
         button->setToolTip(shortPart(hint));
         button->setStatusTip(longPart(hint));
         button->setAutoRaise(true);
-        if (int(b.icon) >= 0) button->setIcon(bar->style()->standardIcon(b.icon));
+        const QString icon = QString::fromLatin1(b.icon);
+        if (!icon.isEmpty()) button->setIcon(CommandIcon(icon));
         if (large) {
             button->setText(QString::fromUtf8(b.caption));
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             button->setFixedSize(66, 44);
             button->setIconSize(QSize(20, 20));
         } else {
-            if (int(b.icon) < 0) {
+            if (icon.isEmpty()) {
                 button->setText(QString::fromUtf8(b.caption));
                 button->setCheckable(true);
             }
@@ -173,6 +174,7 @@ void TMainCommands::buildButtons(QWidget* largeBar, QWidget* smallBar, QToolButt
     for (const TButtonItem& b : SmallButtonItems())
         smallRow->insertWidget(at++, make(smallBar, b, false));
     closeButton->setToolTip(QStringLiteral("Close Page"));
+    closeButton->setIcon(CommandIcon(QStringLiteral("window-close")));
     closeButton->setStatusTip(QStringLiteral("Close current document"));
     buttons_.insert(QStringLiteral("SBClosePage"), closeButton);
     connect(closeButton, &QToolButton::clicked, this, [this] { Run(TCommandId::Close); });

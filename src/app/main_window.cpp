@@ -111,7 +111,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     multipleCopies_ = options.multipleCopies;
     pageContext_.Settings = &settings_;
     settingsFileName_ = options.settingsFileName.isEmpty()
-                            ? SettingsFileNameFromArgs({}, ProgramFile())
+                            ? RequestedSettingsFile({}, ProgramFile())
                             : options.settingsFileName;
     lastDirectory_ = QDir::currentPath();
     setAcceptDrops(true);
@@ -125,8 +125,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     aux_ = new TAuxWindows(*this, ruler_, options.splash); // owned by the window
     favorites_ = std::make_unique<TFavoritesFeature>(*this);
     favorites_->RegisterHandlers();
-    browser_ = std::make_unique<TBrowserFeature>(
-        *this, [this] { return QFileInfo(settingsFileName_).absolutePath(); });
+    browser_ = std::make_unique<TBrowserFeature>(*this, [] { return SettingsDir(); });
     browser_->RegisterHandlers();
     documents_->OnRenamed = [this](const QString& oldName, const QString& newName) {
         favorites_->Commands().DocumentRenamed(oldName, newName);
@@ -204,7 +203,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
         ProcessParameter(word);
     if (!parameters_.PendingParameter.isEmpty()) ProcessParameter(QString());
     parameters_.PrintAfterOpen = false;
-    favorites_->Start(QFileInfo(settingsFileName_).absolutePath());
+    favorites_->Start(SettingsDir());
 
     // The first file named on the command line is the current document (it may have taken
     // the blank first page); without one the first tab is.

@@ -42,10 +42,13 @@ QString existingIniSpelling(const QString& path, const QString& typedExt) {
 
 } // namespace
 
+bool IsSettingsSwitch(const QString& word) {
+    return word.size() >= 5 && word.left(5).toUpper() == QStringLiteral("/INI=");
+}
+
 QString SettingsFileNameFromArgs(const QStringList& words, const QString& programFile) {
     for (const QString& word : words) {
-        if (!word.left(5).toUpper().startsWith(QStringLiteral("/INI=")) || word.size() < 5)
-            continue;
+        if (!IsSettingsSwitch(word)) continue;
         const QString given = word.mid(5);
         const QString name = ChangeExt(given, QStringLiteral("INI"));
         const QString typedExt = ExtNoDot(given);

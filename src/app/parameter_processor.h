@@ -10,6 +10,8 @@
 // no file of that name exists but one differing only in the extension's case does ("t.ini"),
 // that one is used.
 QString SettingsFileNameFromArgs(const QStringList& words, const QString& programFile);
+// Whether a word names the settings file ("/INI=...", any case).
+bool IsSettingsSwitch(const QString& word);
 
 class TParameterProcessor {
 public:

@@ -2,6 +2,7 @@
 // and the upgrade steps for files of older versions.
 #include "app/settings.h"
 
+#include "app/parameter_processor.h"
 #include "platform/file_status.h"
 #include "platform/system_paths.h"
 
@@ -103,7 +104,8 @@ void ReadVersion(const TProfileFile& ini, TSettings& s) {
                                           QStringLiteral("FileProp.inf"));
 }
 
-TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& programDir) {
+TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& programDir,
+                         const QString& settingsDir) {
     TLoadResult result;
     result.NotFirstRun = s.V > 0;
     if (s.V <= 0) {
@@ -111,9 +113,9 @@ TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& program
     } else {
         if (s.V < 199) {
             // The favourite list was "Favorite.txt" then; an existing ".fvr" is not replaced.
-            const QString old = QDir(programDir).filePath(QStringLiteral("Favorite.txt"));
+            const QString old = QDir(settingsDir).filePath(QStringLiteral("Favorite.txt"));
             if (QFileInfo(old).isFile())
-                QFile::rename(old, QDir(programDir).filePath(QStringLiteral("Favorite.fvr")));
+                QFile::rename(old, QDir(settingsDir).filePath(QStringLiteral("Favorite.fvr")));
         }
         if (s.V < kSettingsVersion)
             addIfFile(result.WelcomeFiles, DataDirOf(programDir), QStringLiteral("WhatsNew.txt"));
@@ -279,6 +281,14 @@ void WriteSettings(TProfileFile& ini, const TSettings& s, const TExitState& exit
         ini.WriteString(kHistory, numbered(kFileName, i + 1), s.History.Names()[i]);
 }
 
+QString RequestedSettingsFile(const QStringList& words, const QString& programFile) {
+    if (std::any_of(words.cbegin(), words.cend(), &IsSettingsSwitch))
+        return SettingsFileNameFromArgs(words, programFile);
+    const QString beside = SettingsFileNameFromArgs({}, programFile);
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir(WindowsDir()).filePath(QStringLiteral("quillory.INI"));
+}
+
 QString ResolveSettingsFileName(const QString& requested) {
     const QFileInfo info(requested);
     if (!IsCdRomDrive(info.absolutePath())) return requested;
@@ -288,6 +298,10 @@ QString ResolveSettingsFileName(const QString& requested) {
 TSettingsFile::TSettingsFile(const QString& requested)
     : fileName_(ResolveSettingsFileName(requested)) {
     profile_.Load(fileName_, &loadError_);
+}
+
+QString TSettingsFile::Folder() const {
+    return QFileInfo(fileName_).absolutePath();
 }
 
 bool TSettingsFile::FolderWritable() const {

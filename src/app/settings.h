@@ -99,29 +99,38 @@ struct TLoadResult {
 // Early read at window creation: "V", and "FileProperties" when "V" is above 201.
 void ReadVersion(const TProfileFile& ini, TSettings& s);
 
-// Reads everything else into `s` (after ReadVersion). Files of versions below 199 lose their
+// Reads everything else into `s` (after ReadVersion). The welcome texts are looked for in the
+// data files of a program in `programDir` (DataDirOf). Files of versions below 199 lose their
 // "Options" and "RestoreWindows" sections first (in `ini`) and have "Favorite.txt" in the
-// program directory renamed to "Favorite.fvr" (unless that exists). The history is added oldest
+// settings folder renamed to "Favorite.fvr" (unless that exists). The history is added oldest
 // first, so the most recent ends on top.
-TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& programDir);
+TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& programDir,
+                         const QString& settingsDir);
 
 // Puts the settings into `ini` in the order of the file: legacy "File_" sections erased,
 // "Program", "Options" (with the main window's "RestoreWindows" keys where they apply),
 // "AutoLoad", "History". Nothing is written to disk.
 void WriteSettings(TProfileFile& ini, const TSettings& s, const TExitState& exit);
 
-// The settings file chosen for this run: the requested one (the program's ".INI" or "/INI="),
-// or the file of the same name in the per-user directory when the requested file's folder lies
-// on a read-only medium or may not be written by the user (IsCdRomDrive).
+// The settings file this run asks for: the one a "/INI=" word names; else "quillory.INI" beside
+// the program when that exists (a portable copy); else "quillory.INI" in the per-user directory
+// (WindowsDir). Its folder is the settings folder of the run (SettingsDir).
+QString RequestedSettingsFile(const QStringList& words, const QString& programFile);
+
+// The settings file chosen for this run: the requested one, or the file of the same name in the
+// per-user directory when the requested file's folder lies on a read-only medium or may not be
+// written by the user (IsCdRomDrive).
 QString ResolveSettingsFileName(const QString& requested);
 
 // The settings file of this run, read once at start.
 class TSettingsFile {
 public:
-    // `requested` is SettingsFileNameFromArgs(...); the path rule is applied here.
+    // `requested` is RequestedSettingsFile(...); the path rule is applied here.
     explicit TSettingsFile(const QString& requested);
 
     const QString& FileName() const { return fileName_; }
+    // The folder of FileName(): where the files that go with the settings are kept.
+    QString Folder() const;
     // Shared by everything that keeps settings in this file (printing, window placements).
     TProfileFile& Profile() { return profile_; }
     const TProfileFile& Profile() const { return profile_; }

@@ -20,15 +20,17 @@ TSettingsKeeper::~TSettingsKeeper() = default;
 
 void TSettingsKeeper::ReadVersion(const QString& settingsFileName) {
     file_ = std::make_unique<TSettingsFile>(settingsFileName);
+    // What else the program keeps goes with the settings file in use.
+    SetSettingsDir(file_->Folder());
     ::ReadVersion(file_->Profile(), host_.Settings());
     properties_.StoreFileName = host_.Settings().FileProperties;
     properties_.DiscardTabText = host_.Settings().V >= 1 && host_.Settings().V <= 201;
-    properties_.LoadStore(DataDir());
+    properties_.LoadStore(SettingsDir());
 }
 
 bool TSettingsKeeper::LoadSettings() {
     TSettings& s = host_.Settings();
-    const TLoadResult result = ::LoadSettings(file_->Profile(), s, ProgramDir());
+    const TLoadResult result = ::LoadSettings(file_->Profile(), s, ProgramDir(), SettingsDir());
     properties_.Capacity = s.MaxStoreProperties;
     applyBars();
     applyDefaultFont();
@@ -86,7 +88,7 @@ bool TSettingsKeeper::SaveAtExit() {
         ok = false;
     }
     error.clear();
-    if (!properties_.SaveStore(DataDir(), &error)) {
+    if (!properties_.SaveStore(SettingsDir(), &error)) {
         ShowError(QStringLiteral("Error: ") + error);
         ok = false;
     }

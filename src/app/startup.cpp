@@ -120,7 +120,7 @@ int RunQuillory(int argc, char** argv) {
     for (const int size : {16, 48, 256})
         icon.addFile(QStringLiteral(":/icons/quillory-%1.png").arg(size));
     QApplication::setWindowIcon(icon);
-    options.settingsFileName = SettingsFileNameFromArgs(words, ProgramFile());
+    options.settingsFileName = RequestedSettingsFile(words, ProgramFile());
     // Declared before the window, so it outlives it.
     TSplash splash;
     if (SplashWanted(words)) {

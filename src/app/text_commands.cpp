@@ -11,6 +11,7 @@
 #include "app/page_tabs.h"
 #include "app/settings.h"
 #include "app/window_host.h"
+#include "dialogs/prompt_dialogs.h"
 #include "platform/clock.h"
 #include "text/line_operations.h"
 #include "text/split_line.h"
@@ -319,6 +320,7 @@ void TTextCommands::Register(TMainCommands& commands) {
     commands.SetHandler(TCommandId::InsertDate, [this] { SBPasteTimeClick(); });
     commands.SetHandler(TCommandId::InsertPageBreak, [this] { InsertPageBreak1Click(); });
     commands.SetHandler(TCommandId::PasteNew, [this] { PasteNew1Click(); });
+    commands.SetHandler(TCommandId::GoToLine, [this] { GoToLine1Click(); });
 }
 
 void TTextCommands::ProcessLines(TLineOperation operation) {
@@ -497,4 +499,21 @@ void TTextCommands::PasteNew1Click() {
     if (!clipboard || clipboard->text().isEmpty()) return;
     if (!host_.Commands().Run(TCommandId::New)) return;
     if (TFilePage* page = host_.CurrentPage()) page->PasteFromClipboard();
+}
+
+void TTextCommands::GoToLine1Click() {
+    TFilePage* page = host_.CurrentPage();
+    if (!page) return;
+    const int lines = std::max(page->LineCount(), 1);
+    TQueryRequest request;
+    request.caption = QStringLiteral("Go To Line");
+    request.prompt = QStringLiteral("Line number (1 to %1):").arg(lines);
+    request.text = QString::number(page->CaretLine());
+    request.maxLength = 9; // any such number fits an int
+    request.allowed = TCharSet::Only(QStringLiteral("0123456789"));
+    if (!ExecQuery(host_.WindowWidget(), request) || request.text.isEmpty()) return;
+    const int line = std::clamp(request.text.toInt(), 1, lines);
+    page->SetSelStart(page->LineIndex(line - 1)); // scrolls the caret into view
+    page->setFocus();
+    host_.UpdateCaretPosition();
 }

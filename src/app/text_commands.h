@@ -46,6 +46,9 @@ public:
     void SBPasteTimeClick();
     void InsertPageBreak1Click();
     void PasteNew1Click();
+    // Asks for a line number and puts the caret at the start of that line (the last line for a
+    // larger number), scrolled into view. Lines are counted as the status line counts them.
+    void GoToLine1Click();
 
 private:
     TWindowHost& host_;

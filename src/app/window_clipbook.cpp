@@ -122,7 +122,7 @@ void TWindowClipbook::expandWord() {
 }
 
 void TWindowClipbook::openTemplate() {
-    const QString path = ChooseTemplate(host_.WindowWidget(), ProgramDir(), false);
+    const QString path = ChooseTemplate(host_.WindowWidget(), SettingsDir(), false);
     if (!path.isEmpty()) host_.OpenDocument(path, false, true);
 }
 
@@ -141,7 +141,7 @@ void TWindowClipbook::newTemplate() {
 }
 
 QString TWindowClipbook::ChooseSaveName(TFilePage*) {
-    return ChooseTemplate(host_.WindowWidget(), ProgramDir(), true);
+    return ChooseTemplate(host_.WindowWidget(), SettingsDir(), true);
 }
 
 void TWindowClipbook::TemplateSaved(TFilePage* page, const QString& oldName) {

@@ -248,7 +248,7 @@ TCharSet TfrmClipBook::SaveNameChars() {
 // Templates
 
 void TfrmClipBook::OpenTemplate(const QString& templateReference) {
-    template_.Directory = ClipbookDirectory(templateReference, ProgramDir(), QDir::currentPath());
+    template_.Directory = ClipbookDirectory(templateReference, SettingsDir(), QDir::currentPath());
     FillTemplateList();
     if (templateReference.isEmpty()) return;
     const int index = cbxTemplate->IndexOfText(NameNoExt(templateReference));

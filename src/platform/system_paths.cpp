@@ -1,7 +1,5 @@
-// Program directory and per-user directory.
+// Program directory, per-user directory and the settings folder of this run.
 #include "platform/system_paths.h"
-
-#include "platform/file_status.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +8,11 @@
 
 namespace {
 QString& programDirOverride() {
+    static QString dir;
+    return dir;
+}
+
+QString& settingsDir() {
     static QString dir;
     return dir;
 }
@@ -41,19 +44,27 @@ QString ProgramDataDir() {
 
 QString WindowsDir() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    // A relative value is to be ignored, as an unset one.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
     const QString dir = base + QStringLiteral("/quillory");
-    QDir().mkpath(dir);
+    // Settings, stored document names and recent files are the user's own business.
+    if (!QFileInfo(dir).isDir() && QDir().mkpath(base))
+        QDir().mkdir(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;
 }
 
-QString DataDir() {
-    const QString program = ProgramDir();
-    return IsCdRomDrive(program) ? WindowsDir() : program;
+QString SettingsDir() {
+    return settingsDir().isEmpty() ? WindowsDir() : settingsDir();
+}
+
+void SetSettingsDir(const QString& dir) {
+    settingsDir() = dir.isEmpty() ? QString() : QDir::cleanPath(dir);
 }
 
 void SetProgramDirForTesting(const QString& dir) {
     programDirOverride() = dir;
+    SetSettingsDir(dir);
 }
 
 QString ProgramDirForTesting() {

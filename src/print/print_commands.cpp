@@ -28,7 +28,7 @@ void TPrintCommands::LoadSettings() {
 
 QString TPrintCommands::PdfFileFor(const QString& displayName) {
     const QString name = ChangeExt(displayName, QStringLiteral("pdf"));
-    return ExtractDir(name).isEmpty() ? JoinPath(DataDir(), name) : name;
+    return ExtractDir(name).isEmpty() ? JoinPath(SettingsDir(), name) : name;
 }
 
 void TPrintCommands::prepare() {

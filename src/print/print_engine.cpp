@@ -391,7 +391,7 @@ bool TEnhPrint::PrintText(const QString& text) {
 
     std::unique_ptr<TTextFileSurface> file;
     if (PrintToFile) {
-        PrintFile = ResolvePrintFile(PrintFile, DataDir());
+        PrintFile = ResolvePrintFile(PrintFile, SettingsDir());
         file = std::make_unique<TTextFileSurface>(PrintFile, printer);
     }
 

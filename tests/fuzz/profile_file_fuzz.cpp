@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     TSettings settings;
     ReadVersion(ini, settings);
-    LoadSettings(ini, settings, QStringLiteral("/nonexistent"));
+    LoadSettings(ini, settings, QStringLiteral("/nonexistent"), QStringLiteral("/nonexistent"));
     WriteSettings(ini, settings, TExitState{});
     TProfileFile again;
     again.LoadFromBytes(ini.ToBytes());

@@ -30,8 +30,9 @@ private:
 
 // A fresh home (settings, runtime and config folders) shared by the processes it starts, so
 // they meet as instances of one user. The processes run a private copy of the binary in
-// <home>/prog, so the program's own files ("FileProp.inf", welcome texts) are the test's and
-// nothing is written beside the build. Every message box the programs build is recorded (a
+// <home>/prog with its settings file beside it (a portable copy), so the program's own files
+// ("quillory.INI", "FileProp.inf", Clipbook templates) are the test's and nothing is written
+// beside the build or in the user's folders. Every message box the programs build is recorded (a
 // preloaded library writes its text to <home>/boxes.log), so a test reads what the user was told.
 class ProgramRunner {
 public:
@@ -39,8 +40,9 @@ public:
     ~ProgramRunner();
 
     QString Home() const { return home_.path(); }
-    QString SettingsFile() const { return home_.path() + QStringLiteral("/quillory.INI"); }
-    // The program directory of the private copy, and the properties file the program keeps there.
+    // The program directory of the private copy, its settings file and the properties file the
+    // program keeps beside that.
+    QString SettingsFile() const { return ProgramDir() + QStringLiteral("/quillory.INI"); }
     QString ProgramDir() const { return home_.path() + QStringLiteral("/prog"); }
     QString PropertiesFile() const { return ProgramDir() + QStringLiteral("/FileProp.inf"); }
     QString Binary() const { return ProgramDir() + QStringLiteral("/quillory"); }

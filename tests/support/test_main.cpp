@@ -13,9 +13,12 @@ int main(int argc, char** argv) {
     // texts, nothing written beside the build.
     QTemporaryDir programDir;
     SetProgramDirForTesting(programDir.path());
-    // Snapshots of unsaved documents go to a folder of the test run, never the user's.
+    // Snapshots of unsaved documents and a settings folder of an installed copy go to folders
+    // of the test run, never the user's.
     QTemporaryDir stateDir;
     qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
+    QTemporaryDir configDir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 using namespace filetest;
@@ -277,20 +278,29 @@ TEST_F(FileStatusTest, ReadOnlyMedium) {
     EXPECT_TRUE(notWritable);
 }
 
-TEST_F(FileStatusTest, DataDirIsTheProgramDirUnlessThatIsNotWritable) {
-    const QString config = root_.path() + QStringLiteral("/config");
+// The settings folder is the per-user folder until the start names the folder of the settings
+// file in use; the per-user folder is made owner-only, below a base that did not exist yet.
+TEST_F(FileStatusTest, SettingsFolderIsThePerUserFolderUntilTheStartSetsIt) {
+    const QString previous = ProgramDirForTesting();
+    const QString config = root_.path() + QStringLiteral("/missing/config");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-    SetProgramDirForTesting(dir_);
-    EXPECT_EQ(DataDir(), dir_);
-    SetMode(dir_, 0555);
-    const TChildResult child = RunInChild(Restricted(), [&](QString* text) {
-        *text = DataDir();
-        return true;
-    });
-    SetMode(dir_, 0777);
     SetProgramDirForTesting(QString());
+    const QString perUser = SettingsDir();
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(perUser).constData(), &st) == 0;
+    SetSettingsDir(dir_);
+    const QString set = SettingsDir();
+    SetProgramDirForTesting(dir_);
+    const QString portable = SettingsDir();
+    SetProgramDirForTesting(previous);
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(child.text, config + "/quillory");
+    EXPECT_EQ(perUser, config + "/quillory");
+    ASSERT_TRUE(exists);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u)
+        << "group and others have no business in the settings folder";
+    EXPECT_EQ(set, dir_);
+    EXPECT_EQ(portable, dir_) << "a test's program folder is a portable copy";
 }
 
 TEST_F(FileStatusTest, WildcardSearchInNameOrder) {

@@ -39,7 +39,7 @@ TProfileFile FromBytes(const QByteArray& bytes) {
 TLoadResult LoadInto(const QByteArray& bytes, TSettings& s, const QString& programDir = QString()) {
     TProfileFile ini = FromBytes(bytes);
     ReadVersion(ini, s);
-    return LoadSettings(ini, s, programDir);
+    return LoadSettings(ini, s, programDir, programDir);
 }
 
 void Chmod(const QString& path, mode_t mode) {
@@ -401,7 +401,8 @@ TEST(Settings, HistoryWrittenTopFirstWithThePlaceholderCounted) {
 
 TEST(Settings, Version150Upgrade) {
     QTemporaryDir program;
-    WriteAll(program.filePath("Favorite.txt"), "/a.txt\r\n");
+    QTemporaryDir settings;
+    WriteAll(settings.filePath("Favorite.txt"), "/a.txt\r\n");
     WriteAll(program.filePath("WhatsNew.txt"), "news");
     WriteAll(program.filePath("Readme.txt"), "readme");
     TProfileFile ini = FromBytes("[Program]\r\nV=150\r\n[Options]\r\nWordWrap=1\r\nHideMenu=1\r\n"
@@ -409,10 +410,12 @@ TEST(Settings, Version150Upgrade) {
                                  "[Printing]\r\nCopies=2\r\n");
     TSettings s;
     ReadVersion(ini, s);
-    const TLoadResult r = LoadSettings(ini, s, program.path());
+    const TLoadResult r = LoadSettings(ini, s, program.path(), settings.path());
     EXPECT_TRUE(r.NotFirstRun);
-    EXPECT_FALSE(QFileInfo::exists(program.filePath("Favorite.txt")));
-    EXPECT_EQ(ReadAll(program.filePath("Favorite.fvr")), QByteArray("/a.txt\r\n"));
+    // The old list is renamed where the favourite lists live: in the settings folder.
+    EXPECT_FALSE(QFileInfo::exists(settings.filePath("Favorite.txt")));
+    EXPECT_EQ(ReadAll(settings.filePath("Favorite.fvr")), QByteArray("/a.txt\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(program.filePath("Favorite.fvr")));
     EXPECT_EQ(r.WelcomeFiles, QStringList{program.filePath("WhatsNew.txt")});
     EXPECT_FALSE(s.WordWrap || s.HideMenu) << "the old options are not read";
     EXPECT_FALSE(ini.SectionExists("Options"));
@@ -535,7 +538,7 @@ TEST(SettingsFile, SaveAndReadBack) {
         TSettingsFile file(path);
         TSettings s;
         ReadVersion(file.Profile(), s);
-        LoadSettings(file.Profile(), s, dir.path());
+        LoadSettings(file.Profile(), s, dir.path(), dir.path());
         QString error;
         ASSERT_TRUE(SaveSettings(file, changed, TExitState(), &error)) << error.toStdString();
     }
@@ -543,10 +546,82 @@ TEST(SettingsFile, SaveAndReadBack) {
     TSettingsFile file(path);
     TSettings back;
     ReadVersion(file.Profile(), back);
-    EXPECT_TRUE(LoadSettings(file.Profile(), back, dir.path()).NotFirstRun);
+    EXPECT_TRUE(LoadSettings(file.Profile(), back, dir.path(), dir.path()).NotFirstRun);
     TSettings expected = changed;
     expected.V = kSettingsVersion;
     EXPECT_TRUE(back == expected);
+}
+
+// Which settings file a start asks for: the "/INI=" word's, a portable copy's own, else the one
+// in the per-user folder; only the last case makes that folder.
+TEST(SettingsFile, RequestedFileOfAPortableOrInstalledCopy) {
+    struct Case {
+        const char* name;
+        const char* beside; // a settings file beside the program first; "" for none
+        QStringList words;
+        const char* expected; // "<prog>/..." or "<config>/..." or an absolute name
+        bool perUserFolderMade;
+    };
+    const Case cases[] = {
+        {"installed", "", {}, "<config>/quillory/quillory.INI", true},
+        {"installed, other words", "", {"a.txt", "-NS"}, "<config>/quillory/quillory.INI", true},
+        {"portable", "quillory.INI", {"a.txt"}, "<prog>/quillory.INI", false},
+        {"portable, lower case", "quillory.ini", {}, "<prog>/quillory.ini", false},
+        {"a folder of that name still marks a portable copy",
+         "quillory.INI/",
+         {},
+         "<prog>/quillory.INI",
+         false},
+        {"/INI= wins over a portable copy",
+         "quillory.INI",
+         {"/ini=<prog>/sub/x"},
+         "<prog>/sub/x.INI",
+         false},
+        {"/INI= of an installed copy", "", {"/INI=/etc/q/mine.ini"}, "/etc/q/mine.INI", false},
+        {"/INI= without a folder is beside the program",
+         "",
+         {"/INI=other"},
+         "<prog>/other.INI",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir program;
+        QTemporaryDir config;
+        const ScopedConfigHome home(config.path());
+        const QString beside = QLatin1String(c.beside);
+        if (beside.endsWith('/'))
+            QDir(program.path()).mkpath(beside);
+        else if (!beside.isEmpty())
+            WriteAll(program.filePath(beside), "[Program]\r\n");
+        const auto expand = [&](QString text) {
+            return text.replace("<prog>", program.path()).replace("<config>", config.path());
+        };
+        QStringList words;
+        for (const QString& w : c.words)
+            words << expand(w);
+        EXPECT_EQ(RequestedSettingsFile(words, program.filePath("quillory")),
+                  expand(QLatin1String(c.expected)));
+        EXPECT_EQ(QFileInfo(config.filePath("quillory")).isDir(), c.perUserFolderMade);
+    }
+}
+
+// Without a usable XDG_CONFIG_HOME the per-user folder is ~/.config/quillory.
+TEST(SettingsFile, InstalledCopyWithoutConfigHomeUsesTheHomeConfigFolder) {
+    QTemporaryDir program;
+    QTemporaryDir homeDir;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(homeDir.path()));
+    QStringList requested;
+    // Set but empty, and relative: both are not given.
+    for (const QString& value : {QString(), QStringLiteral("relative/config")}) {
+        const ScopedConfigHome config{value};
+        requested << RequestedSettingsFile({}, program.filePath("quillory"));
+    }
+    qputenv("HOME", oldHome);
+    const QString expected = homeDir.path() + "/.config/quillory/quillory.INI";
+    EXPECT_EQ(requested, (QStringList{expected, expected}));
+    EXPECT_FALSE(QFileInfo::exists("relative"));
 }
 
 TEST(SettingsFile, ReadOnlyProgramFolderMovesToThePerUserDirectory) {
@@ -614,7 +689,7 @@ TEST(SettingsFile, DirectoryInsteadOfAFileIsReported) {
     EXPECT_TRUE(file.LoadError().contains(path)) << file.LoadError().toStdString();
     TSettings s;
     ReadVersion(file.Profile(), s);
-    EXPECT_FALSE(LoadSettings(file.Profile(), s, dir.path()).NotFirstRun);
+    EXPECT_FALSE(LoadSettings(file.Profile(), s, dir.path(), dir.path()).NotFirstRun);
     EXPECT_TRUE(s == TSettings());
     QString error;
     EXPECT_FALSE(SaveSettings(file, s, TExitState(), &error));
@@ -647,7 +722,7 @@ TEST(SettingsFile, UnreadableFileIsReportedAndKept) {
         if (!file.LoadError().contains(path)) return 1;
         TSettings s;
         ReadVersion(file.Profile(), s);
-        LoadSettings(file.Profile(), s, dir.path());
+        LoadSettings(file.Profile(), s, dir.path(), dir.path());
         if (s.WordWrap) return 2;
         QString error;
         if (SaveSettings(file, s, TExitState(), &error)) return 3;

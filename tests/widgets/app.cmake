@@ -37,3 +37,11 @@ quillory_add_test(widgets_editor_options LABEL widgets
 quillory_add_test(widgets_editor_accessible LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_accessible_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_tool_button_icons LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tool_button_icons_test.cpp
+    LIBS quillory_app quillory_resources)
+quillory_add_test(widgets_guide_keys LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/guide_keys_test.cpp
+    LIBS quillory_app)
+target_compile_definitions(widgets_guide_keys PRIVATE
+    QUILLORY_USER_GUIDE="${CMAKE_SOURCE_DIR}/resources/quillory.hlp")

@@ -9,6 +9,7 @@
 #include "dialogs/prompt_dialogs.h"
 #include "favorites/favorite_file.h"
 #include "favorites/favorites_window.h"
+#include "platform/system_paths.h"
 #include "support/seams.h"
 
 #include <QAction>
@@ -295,4 +296,33 @@ TEST(BrowserInMainWindow, CtrlDoubleClickOpensTheAddressUnderTheMouse) {
     // An address of ten thousand characters arrives whole.
     doubleClick(4, 3, Qt::ControlModifier);
     EXPECT_EQ(home.WaitForArgs(), longAddress + "\n");
+}
+
+// The favourite list's Help button shows the user guide where an installed copy keeps it
+// (share/quillory beside the program's bin folder), as Help > Contents does.
+TEST(FavoritesInMainWindow, HelpShowsTheInstalledUserGuide) {
+    Home home;
+    home.WriteSettings("");
+    QTemporaryDir prefix;
+    QDir(prefix.path()).mkpath("bin");
+    QDir(prefix.path()).mkpath("share/quillory");
+    WriteBytes(prefix.filePath("share/quillory/quillory.hlp"),
+               "<html><body><h1>Guide</h1></body></html>");
+    const QString previous = ProgramDirForTesting();
+    SetProgramDirForTesting(prefix.filePath("bin"));
+    auto w = home.Window();
+    ScopedMessageBoxes boxes;
+    ScopedModal modal([&](QDialog& d) {
+        auto* favorites = qobject_cast<TfrmFavorites*>(&d);
+        if (!favorites) return int(QDialog::Rejected);
+        QTest::mouseClick(favorites->btnHelp, Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    Key(w->CurrentPage(), QKeySequence("Shift+F2"));
+    bool helpShown = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        helpShown = helpShown || (top->isVisible() && top->inherits("THelpViewer"));
+    SetProgramDirForTesting(previous);
+    EXPECT_EQ(boxes.Texts(), QStringList{});
+    EXPECT_TRUE(helpShown);
 }

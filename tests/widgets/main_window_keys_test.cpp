@@ -1,12 +1,16 @@
 // The main window's desktop keys, tab closing and format panels, driven by real keys and clicks.
 #include "app/file_page.h"
+#include "app/main_commands.h"
 #include "app/main_window.h"
 #include "app/page_tabs.h"
+#include "dialogs/prompt_dialogs.h"
 #include "framework/tab_set.h"
 #include "support/seams.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
@@ -237,4 +241,62 @@ TEST(MainWindowFont, AMissingStoredFamilyGivesWayToTheSystemFixedFont) {
     const QFont shown = w->CurrentPage()->font();
     EXPECT_EQ(shown.family(), fixed.family());
     EXPECT_EQ(shown.pointSize(), 10) << "the stored size stays";
+}
+
+// Ctrl+G in the document asks for a line and puts the caret at its start, scrolled into view;
+// a number past the end goes to the last line; letters cannot be typed; Cancel moves nothing.
+TEST(MainWindowKeys, CtrlGGoesToTheTypedLine) {
+    auto w = MakeWindow();
+    w->resize(500, 300);
+    QString text;
+    for (int i = 1; i <= 400; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    text += QStringLiteral("last");
+    w->CurrentPage()->SetText(text);
+    w->CurrentPage()->SetSelStart(0);
+    QApplication::processEvents();
+    struct Case {
+        const char* typed;
+        bool accept;
+        int expectedLine; // from 1
+    };
+    const Case cases[] = {
+        {"250", true, 250}, {"9x9", true, 99}, {"99999", true, 401}, {"0", true, 1},
+        {"300", false, 1},  {"", true, 1},     {"401", true, 401},   {"-5", true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString prompt;
+        QString shownText;
+        bool asked = false;
+        ScopedModal modal([&](QDialog& d) {
+            auto& dialog = static_cast<TfrmQuery&>(d);
+            asked = true;
+            prompt = dialog.lbledUserInput->text();
+            shownText = dialog.edUserInput->Text();
+            dialog.edUserInput->selectAll();
+            QTest::keyClick(dialog.edUserInput, Qt::Key_Delete);
+            QTest::keyClicks(dialog.edUserInput, QString::fromLatin1(c.typed));
+            dialog.grab().save(QDir::tempPath() + QStringLiteral("/quillory-go-to-line.png"));
+            return int(c.accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        const int before = w->CurrentPage()->CaretLine();
+        Press(*w, QKeySequence(QStringLiteral("Ctrl+G")));
+        ASSERT_TRUE(asked) << "Ctrl+G did not ask for a line";
+        EXPECT_EQ(prompt, QStringLiteral("Line number (1 to 401):"));
+        EXPECT_EQ(shownText, QString::number(before)) << "offers the caret's line";
+        const TFilePage* page = w->CurrentPage();
+        const int expected =
+            QString::fromLatin1(c.typed).isEmpty() || !c.accept ? before : c.expectedLine;
+        EXPECT_EQ(page->CaretLine(), expected);
+        EXPECT_EQ(page->SelStart(), page->LineIndex(expected - 1)) << "at the line's start";
+        EXPECT_EQ(page->SelLength(), 0);
+        // Scrolled into view: the caret is drawn inside the visible part of the page.
+        const QPoint at = page->PointFromChar(page->SelStart());
+        EXPECT_TRUE(page->viewport()->rect().contains(at))
+            << at.x() << "," << at.y() << " outside " << page->viewport()->height();
+    }
+    EXPECT_TRUE(w->Commands().Action(QStringLiteral("GoToLine1"))->isEnabled());
+    EXPECT_EQ(w->Commands().Action(QStringLiteral("GoToLine1"))->text(),
+              QStringLiteral("&Go To Line..."));
 }

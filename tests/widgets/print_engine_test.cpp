@@ -405,8 +405,8 @@ TEST_F(PrintEngineTest, PrintFileNameRule) {
     print->PrintToFile = true;
     print->PrintFile.clear();
     print->PrintNow();
-    EXPECT_EQ(print->PrintFile, DataDir() + "/Print.txt");
-    EXPECT_TRUE(QFile::exists(DataDir() + "/Print.txt"));
+    EXPECT_EQ(print->PrintFile, SettingsDir() + "/Print.txt");
+    EXPECT_TRUE(QFile::exists(SettingsDir() + "/Print.txt"));
 }
 
 TEST_F(PrintEngineTest, PrintFileInAMissingOrUnwritableFolder) {

@@ -42,6 +42,8 @@ protected:
         SetBeepRecorder([this] { ++beeps; });
         writeBytes(templatePath("HTML"), "=MultiLine\r\n\r\nH=sig\r\nRegards,\r\nJo\r\n\r\n"
                                          "H=b\r\n<b>^&</b>\r\n\r\n");
+        // A portable copy: the templates named without a folder are beside its settings file.
+        writeBytes(programDir.Path() + QStringLiteral("/quillory.INI"), "");
         window = std::make_unique<TQRM_FrmNotepad>(TStartupOptions{});
         window->show();
         window->activateWindow();
