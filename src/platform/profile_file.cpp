@@ -121,6 +121,29 @@ bool startsWithUtf16LeBom(const QByteArray& bytes) {
            static_cast<unsigned char>(bytes[1]) == 0xFE;
 }
 
+// How a read takes the file's bytes.
+TProfileEncoding profileEncoding(const QByteArray& bytes) {
+    if (startsWithUtf16LeBom(bytes)) return TProfileEncoding::Utf16Le;
+    switch (DetectEncoding(bytes)) {
+    case TTextEncoding::Utf8:
+        return TProfileEncoding::Utf8;
+    case TTextEncoding::Utf8Bom:
+        return TProfileEncoding::Utf8Bom;
+    case TTextEncoding::Windows1252:
+    case TTextEncoding::Oem850:  // never detected
+    case TTextEncoding::Utf16Le: // no: its mark was looked at first
+    case TTextEncoding::Utf16Be: // not a settings file: its bytes as they are
+        break;
+    }
+    return TProfileEncoding::Windows1252;
+}
+
+// Whether a read takes the bytes as Windows-1252 characters (pure ASCII reads the same anyway).
+bool readsAsWindows1252(const QByteArray& bytes) {
+    return profileEncoding(bytes) == TProfileEncoding::Windows1252 ||
+           std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 QString valueToWrite(const QString& value) {
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -569,29 +592,15 @@ void TProfileFile::LoadFromBytes(const QByteArray& bytes) {
         unreadable_ = true;
         return;
     }
-    if (startsWithUtf16LeBom(bytes)) {
-        encoding_ = TProfileEncoding::Utf16Le;
+    encoding_ = profileEncoding(bytes);
+    if (encoding_ == TProfileEncoding::Utf16Le) {
         QStringDecoder decoder(QStringDecoder::Utf16LE); // drops the mark
         wide_ = decoder.decode(bytes);
         index(reinterpret_cast<const char16_t*>(wide_.constData()), 0, wide_.size());
         return;
     }
-    qsizetype begin = 0;
-    switch (DetectEncoding(bytes)) {
-    case TTextEncoding::Utf8:
-        encoding_ = TProfileEncoding::Utf8;
-        break;
-    case TTextEncoding::Utf8Bom:
-        encoding_ = TProfileEncoding::Utf8Bom;
-        begin = qsizetype(sizeof kUtf8Bom - 1);
-        break;
-    case TTextEncoding::Windows1252:
-    case TTextEncoding::Oem850:  // never detected
-    case TTextEncoding::Utf16Le: // read above
-    case TTextEncoding::Utf16Be: // not a settings file: its bytes as they are
-        encoding_ = TProfileEncoding::Windows1252;
-        break;
-    }
+    const qsizetype begin =
+        encoding_ == TProfileEncoding::Utf8Bom ? qsizetype(sizeof kUtf8Bom - 1) : 0;
     bytes_ = bytes;
     index(bytes_.constData(), begin, bytes_.size());
 }
@@ -760,9 +769,13 @@ std::optional<QByteArray> TProfileFile::narrowBytes(bool asUtf8) const {
 
 QByteArray TProfileFile::ToBytes() const {
     if (encoding_ == TProfileEncoding::Utf16Le) return wideBytes();
-    if (std::optional<QByteArray> out = narrowBytes(false)) return *std::move(out);
+    if (std::optional<QByteArray> out = narrowBytes(false)) {
+        if (encoding_ != TProfileEncoding::Windows1252 || readsAsWindows1252(*out))
+            return *std::move(out);
+    }
     // A value the code page cannot hold turns the whole file into UTF-8, which a later read
-    // recognises, rather than losing the character.
+    // recognises, rather than losing the character. So does a file whose bytes would read as
+    // other characters once the bytes that made it Windows-1252 are gone (an erased section).
     return *narrowBytes(true);
 }
 

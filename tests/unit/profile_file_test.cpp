@@ -341,6 +341,24 @@ TEST(ProfileEncoding, LegacyFileReadAs1252AndKept) {
     EXPECT_EQ(back.ReadString("s", "q", ""), QString::fromUtf8("\xE2\x82\xAC\xC2\x81"));
 }
 
+// The bytes that made a file Windows-1252 erased: the rest would read as UTF-8 and show other
+// characters, so the file is written as UTF-8 of the text it holds.
+TEST(ProfileEncoding, LegacyFileThatWouldReadAsUtf8IsWrittenAsUtf8) {
+    TProfileFile p = FromBytes("[s]\r\nk=\xC3\xA9\r\n[old]\r\nj=\xFF\r\n");
+    ASSERT_EQ(p.Encoding(), TProfileEncoding::Windows1252);
+    const QString mojibake = QString::fromUtf8("\xC3\x83\xC2\xA9");
+    EXPECT_EQ(p.ReadString("s", "k", ""), mojibake);
+    p.EraseSection("old");
+    EXPECT_EQ(p.ToBytes(), QByteArray("[s]\r\nk=\xC3\x83\xC2\xA9\r\n"));
+    EXPECT_EQ(FromBytes(p.ToBytes()).ReadString("s", "k", ""), mojibake);
+    // Untouched, or left as ASCII, the bytes stay as they were.
+    const QByteArray bigEndianMark("\xFE\xFF\xE3\r\n[s]\r\nk=1\r\n");
+    EXPECT_EQ(FromBytes(bigEndianMark).ToBytes(), bigEndianMark);
+    TProfileFile ascii = FromBytes("[s]\r\nk=v\r\n[old]\r\nj=\xFF\r\n");
+    ascii.EraseSection("old");
+    EXPECT_EQ(ascii.ToBytes(), QByteArray("[s]\r\nk=v\r\n"));
+}
+
 TEST(ProfileEncoding, Utf8AndMarks) {
     const QByteArray utf8("[s]\r\nk=caf\xC3\xA9\r\n");
     TProfileFile plain = FromBytes(utf8);
