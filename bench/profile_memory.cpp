@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 long ResidentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -44,24 +47,46 @@ bool Measure(const char* label, const QString& path, const QByteArray& text) {
                 (listed - loaded) / 1024.0);
     return true;
 }
+
+QByteArray SectionsText(qint64 bytes) {
+    QByteArray text;
+    text.reserve(bytes + 64);
+    for (qint64 i = 1; text.size() < bytes; ++i)
+        text += "[s" + QByteArray::number(i) + "]\r\n";
+    return text;
+}
+
+QByteArray KeysText(qint64 bytes) {
+    QByteArray text;
+    text.reserve(bytes + 64);
+    for (int s = 0; s < 10; ++s) {
+        text += "[Section" + QByteArray::number(s) + "]\r\n";
+        for (qint64 k = 1; text.size() < (s + 1) * (bytes / 10); ++k)
+            text += "Key" + QByteArray::number(k) + "=value " + QByteArray::number(k) + "\r\n";
+    }
+    return text;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const qint64 bytes = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 10) << 20;
     QTemporaryDir dir;
-    QByteArray sections;
-    sections.reserve(bytes + 64);
-    for (qint64 i = 1; sections.size() < bytes; ++i)
-        sections += "[s" + QByteArray::number(i) + "]\r\n";
-    if (!Measure("sections", dir.filePath(QStringLiteral("sections.INI")), sections)) return 1;
-    sections = QByteArray();
-    QByteArray keys;
-    keys.reserve(bytes + 64);
-    for (int s = 0; s < 10; ++s) {
-        keys += "[Section" + QByteArray::number(s) + "]\r\n";
-        for (qint64 k = 1; keys.size() < (s + 1) * (bytes / 10); ++k)
-            keys += "Key" + QByteArray::number(k) + "=value " + QByteArray::number(k) + "\r\n";
+    // Each file in a process of its own, so that memory freed by one is not reused by the next.
+    for (const bool keys : {false, true}) {
+        const pid_t child = ::fork();
+        if (child < 0) return 1;
+        if (child == 0) {
+            const bool ok =
+                keys ? Measure("keys", dir.filePath(QStringLiteral("keys.INI")), KeysText(bytes))
+                     : Measure("sections", dir.filePath(QStringLiteral("sections.INI")),
+                               SectionsText(bytes));
+            std::fflush(stdout);
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 1;
     }
-    return Measure("keys", dir.filePath(QStringLiteral("keys.INI")), keys) ? 0 : 1;
+    return 0;
 }
