@@ -278,17 +278,13 @@ void TProfileFile::IndexTable::Insert(quint64 hash, quint32 value) {
 }
 
 template <class Hash> void TProfileFile::IndexTable::Grow(Hash&& hashOf) {
-    std::vector<quint32> old = std::move(cells);
-    std::vector<std::pair<quint64, quint32>> live;
+    const std::vector<quint32> old = std::move(cells);
+    Reset(size_t(used) * 2 + 1); // entries gone since are dropped on the way
     for (const quint32 cell : old) {
         quint64 hash = 0;
         if (cell != 0 && hashOf((cell & kValueBits) - 1, &hash))
-            live.emplace_back(hash, (cell & kValueBits) - 1);
+            Insert(hash, (cell & kValueBits) - 1);
     }
-    old = {};
-    Reset(live.size() * 2 + 1);
-    for (const auto& [hash, value] : live)
-        Insert(hash, value);
 }
 
 void TProfileFile::IndexTable::Shift(quint32 from, quint32 by) {

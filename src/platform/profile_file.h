@@ -107,8 +107,8 @@ private:
         bool Full() const;
         template <class Match> qint64 Find(quint64 hash, Match&& match) const;
         void Insert(quint64 hash, quint32 value);
-        // Made again for the entries still live, with room for one more; `hashOf(value, &hash)`
-        // gives an entry's hash, or false for an entry to drop.
+        // Made twice as large for the entries still live; `hashOf(value, &hash)` gives an
+        // entry's hash, or false for an entry to drop.
         template <class Hash> void Grow(Hash&& hashOf);
         // Adds `by` to every index at or above `from`.
         void Shift(quint32 from, quint32 by);
