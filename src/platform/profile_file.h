@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // How the file's bytes were decoded; a save writes them back the same way.
@@ -43,7 +45,8 @@ public:
     // device, an unreadable or oversized file gives an empty profile, false and a message naming
     // the file; Save then refuses to replace it.
     bool Load(const QString& path, QString* error);
-    // Parses `bytes` as the file's content (the path is left as it is).
+    // Parses `bytes` as the file's content (the path is left as it is). More than MaxFileSize
+    // bytes give an empty profile that Save refuses to write, as Load does.
     void LoadFromBytes(const QByteArray& bytes);
     // The file's content as it would be saved.
     QByteArray ToBytes() const;
@@ -89,58 +92,88 @@ public:
 private:
     enum class Kind : std::uint8_t { Blank, Comment, Other, Header, Key, Gone };
     enum class Eol : std::uint8_t { None, CrLf, Lf, Cr };
-    // The index is kept compact (a few times the file's size): every line is a range of the one
-    // text read, or, once written, an entry of edited_; sections and names refer to lines by
-    // position, and the name lookups hash the folded names without keeping them.
-    struct Line {
-        quint32 start = 0;      // offset into text_, or index into edited_ when `edited`
-        quint32 length = 0;     // without its line end
-        quint32 valueStart = 0; // Key: where the value begins (after "=" and blanks)
-        Kind kind = Kind::Other;
+    // A line written since the file was read.
+    struct Edited {
+        QString text;
         Eol eol = Eol::CrLf;
-        bool edited = false;
     };
-    struct Section {
-        quint32 firstLine = 0; // its header, except for the part before any header
-        int nextSame = -1;     // the next section of the same name
-        int lastSame = -1;     // the last section of the name; -1 unless this is its first
-        bool erased = false;
+    // Open addressing over 32-bit indices (of sections or lines). The hashes are not kept (only
+    // five bits of each beside its index): an entry is taken only after its name is compared,
+    // and when the table grows the hashes are made again from the text.
+    struct IndexTable {
+        std::vector<quint32> cells; // hash tag (high 5 bits) | index + 1; 0 is a free cell
+        quint32 used = 0;
+        void Reset(size_t entries);
+        bool Full() const;
+        template <class Match> qint64 Find(quint64 hash, Match&& match) const;
+        void Insert(quint64 hash, quint32 value);
+        // Made twice as large for the entries still live; `hashOf(value, &hash)` gives an
+        // entry's hash, or false for an entry to drop.
+        template <class Hash> void Grow(Hash&& hashOf);
+        // Adds `by` to every index at or above `from`.
+        void Shift(quint32 from, quint32 by);
     };
-    struct Pos {
-        int section; // first section of the name
-        int line;
+    // What a line is, and where its name and value are.
+    struct Shape {
+        Kind kind = Kind::Other;
+        qsizetype nameBegin = 0; // Header: inside the brackets; Key: before "="; blanks trimmed
+        qsizetype nameEnd = 0;
+        qsizetype valueStart = 0; // Key: after "=" and blanks
     };
+    class FoldBuffer;
 
-    QStringView lineText(const Line& line) const;
-    QStringView sectionName(int section) const;
-    QStringView keyName(const Line& line) const;
+    // The index is kept within a few times the file's size: the text is the file's bytes as
+    // read (only a UTF-16 file is held as a QString), each line is one 32-bit word (where it
+    // starts, or which written line it is, and its kind), sections are the positions of their
+    // header lines, and the lookups hash the folded names without keeping them.
+    template <class C> static Shape shapeOf(std::basic_string_view<C> line);
+    static quint32 lineWord(quint32 pos, Kind kind, bool edited);
+    Kind kindOf(quint32 line) const;
+    void setKind(quint32 line, Kind kind);
+    template <class F> decltype(auto) visitLine(quint32 line, F&& f) const;
+    template <class C> QString decode(std::basic_string_view<C> s) const;
+    template <class C>
+    QStringView foldName(std::basic_string_view<C> name, FoldBuffer& buffer) const;
+    bool sectionNamed(int section, QStringView folded) const;
+    bool keyNamed(quint32 line, QStringView folded) const;
+    QString sectionName(int section) const;
+    QString keyName(quint32 line) const;
+    Eol eolOf(quint32 line) const;
+    void setEol(quint32 line, Eol eol);
     quint32 sectionEnd(int section) const;
+    int sectionOf(quint32 line) const;
+    int firstOfName(int section) const;
+    template <class F> void forSameName(int first, F&& f) const;
     static QString fold(QStringView name);
-    static quint64 sectionHash(const QString& folded);
-    static quint64 keyHash(int section, const QString& folded);
-    int findSection(const QString& folded) const;
-    void addSection(const QString& folded, int section);
-    int findKey(int section, const QString& folded) const;
-    void addKey(int section, const QString& folded, int line);
+    static quint64 sectionHash(QStringView folded);
+    static quint64 keyHash(int section, QStringView folded);
+    int findSection(QStringView folded) const;
+    void addSection(QStringView folded, int section);
+    int findKey(int section, QStringView folded) const;
+    void addKey(int section, QStringView folded, quint32 line);
     int findLine(const QString& section, const QString& key) const;
-    void parse(const QString& text);
-    void addLine(qsizetype start, qsizetype length, Eol eol);
-    void appendEdited(Line& line, QString text);
+    template <class C> void index(const C* text, qsizetype begin, qsizetype end);
+    void setEdited(quint32 line, QString text);
+    quint32 newLine(Kind kind, QString text);
     void terminateLastLine();
     void clear();
+    QByteArray wideBytes() const;
+    std::optional<QByteArray> narrowBytes(bool asUtf8) const;
 
     QString path_;
     TProfileEncoding encoding_ = TProfileEncoding::Utf8;
     bool modified_ = false;
     bool unreadable_ = false;
-    QString loadError_;
-    QString text_;                  // the text read
-    std::vector<QString> edited_;   // texts of lines written since
-    std::vector<Line> lines_;       // in file order
-    std::vector<Section> sections_; // sections_[0]: the lines before the first header
-    // Open addressing over 64-bit hashes: an entry is taken only after its name is compared.
-    QHash<quint64, int> sectionIds_; // hash of a folded section name -> first section
-    QHash<quint64, Pos> keys_;       // hash of first section and folded key -> first line
+    bool lastLineEnded_ = false;    // a CR LF was added after the text's unterminated last line
+    QByteArray bytes_;              // the file's bytes, unless it is UTF-16
+    QString wide_;                  // the text of a UTF-16 file
+    std::vector<Edited> edited_;    // lines written since
+    std::vector<quint32> lines_;    // in file order: see lineWord()
+    std::vector<quint32> sections_; // the header line of each section, in file order
+    // (section, the first section of its name) for each section whose name came before.
+    std::vector<std::pair<quint32, quint32>> sameName_;
+    IndexTable sectionIds_; // first section of each folded name
+    IndexTable keys_;       // first line of each folded key, under the first section of its name
 };
 
 // The settings' integer rule on a text: decimal with an optional sign, or "0x"/"0X" and at most

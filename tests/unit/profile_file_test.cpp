@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -340,6 +341,24 @@ TEST(ProfileEncoding, LegacyFileReadAs1252AndKept) {
     EXPECT_EQ(back.ReadString("s", "q", ""), QString::fromUtf8("\xE2\x82\xAC\xC2\x81"));
 }
 
+// The bytes that made a file Windows-1252 erased: the rest would read as UTF-8 and show other
+// characters, so the file is written as UTF-8 of the text it holds.
+TEST(ProfileEncoding, LegacyFileThatWouldReadAsUtf8IsWrittenAsUtf8) {
+    TProfileFile p = FromBytes("[s]\r\nk=\xC3\xA9\r\n[old]\r\nj=\xFF\r\n");
+    ASSERT_EQ(p.Encoding(), TProfileEncoding::Windows1252);
+    const QString mojibake = QString::fromUtf8("\xC3\x83\xC2\xA9");
+    EXPECT_EQ(p.ReadString("s", "k", ""), mojibake);
+    p.EraseSection("old");
+    EXPECT_EQ(p.ToBytes(), QByteArray("[s]\r\nk=\xC3\x83\xC2\xA9\r\n"));
+    EXPECT_EQ(FromBytes(p.ToBytes()).ReadString("s", "k", ""), mojibake);
+    // Untouched, or left as ASCII, the bytes stay as they were.
+    const QByteArray bigEndianMark("\xFE\xFF\xE3\r\n[s]\r\nk=1\r\n");
+    EXPECT_EQ(FromBytes(bigEndianMark).ToBytes(), bigEndianMark);
+    TProfileFile ascii = FromBytes("[s]\r\nk=v\r\n[old]\r\nj=\xFF\r\n");
+    ascii.EraseSection("old");
+    EXPECT_EQ(ascii.ToBytes(), QByteArray("[s]\r\nk=v\r\n"));
+}
+
 TEST(ProfileEncoding, Utf8AndMarks) {
     const QByteArray utf8("[s]\r\nk=caf\xC3\xA9\r\n");
     TProfileFile plain = FromBytes(utf8);
@@ -361,6 +380,115 @@ TEST(ProfileEncoding, Utf8AndMarks) {
     EXPECT_EQ(wide.ToBytes(), utf16);
     wide.WriteString("s", "n", "1");
     EXPECT_EQ(wide.ToBytes(), utf16 + QByteArray("n\0=\0001\0\r\0\n\0", 10));
+}
+
+// Names are matched case-folded in every encoding, whether the file's name or the asked one is
+// the ASCII one (the Kelvin sign folds to "k").
+TEST(ProfileEncoding, NamesMatchFoldedInEveryEncoding) {
+    struct Case {
+        const char* label;
+        QByteArray file;
+        QString section;
+        QString key;
+    };
+    const QString umlautUpper = QString::fromUtf8("\xC3\x84RGER"); // ÄRGER
+    const QString kelvin = QString::fromUtf8("\xE2\x84\xAA");      // KELVIN SIGN
+    const Case cases[] = {
+        {"UTF-8 names", "[\xC3\xA4rger]\r\nS\xC3\xBC\xC3\x9F=1\r\n", umlautUpper,
+         QString::fromUtf8("S\xC3\x9C\xC3\x9F")},
+        {"Windows-1252 names", "[\xE4rger]\r\nS\xFC\xDF=1\r\n;\xFF\r\n", umlautUpper,
+         QString::fromUtf8("S\xC3\x9C\xC3\x9F")},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF[\xC3\xA4rger]\r\nS\xC3\xBC\xC3\x9F=1\r\n", umlautUpper,
+         QString::fromUtf8("S\xC3\x9C\xC3\x9F")},
+        {"UTF-16",
+         QByteArray("\xFF\xFE[\0\xE4\0r\0g\0e\0r\0]\0\r\0\n\0S\0\xFC\0\xDF\0=\0001\0", 30),
+         umlautUpper, QString::fromUtf8("S\xC3\x9C\xC3\x9F")},
+        {"asked with a sign that folds to ASCII", "[k]\r\nk=1\r\n", kelvin, kelvin},
+        {"written with a sign that folds to ASCII", "[\xE2\x84\xAA]\r\n\xE2\x84\xAA=1\r\n", "K",
+         "k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TProfileFile p = FromBytes(c.file);
+        EXPECT_TRUE(p.SectionExists(c.section));
+        EXPECT_EQ(p.ReadString(c.section, c.key, "absent"), "1");
+        EXPECT_EQ(p.Keys(c.section).size(), 1);
+        // Written through the asked names: the line found is changed, nothing added.
+        p.WriteString(c.section, c.key, "2");
+        EXPECT_EQ(p.Sections().size(), 1);
+        const TProfileFile back = FromBytes(p.ToBytes());
+        EXPECT_EQ(back.ReadString(c.section, c.key, "absent"), "2");
+        EXPECT_EQ(back.Keys(c.section).size(), 1);
+    }
+}
+
+// A long value of characters of several bytes is cut by characters, as read from UTF-16.
+TEST(ProfileEncoding, LongValuesOfWideCharactersAreCut) {
+    QString accents;
+    for (int i = 0; i < 1100; ++i)
+        accents += QChar(0xE9);
+    QString emoji;
+    for (int i = 0; i < 1100; ++i)
+        emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+    const TProfileFile p =
+        FromBytes("[s]\r\na=" + accents.toUtf8() + "\r\nb=" + emoji.toUtf8() + "\r\n");
+    EXPECT_EQ(p.ReadString("s", "a", ""), accents.left(1023));
+    EXPECT_EQ(p.ReadString("s", "b", ""), emoji.left(1022)) << "no half pair at the cut";
+    QByteArray legacy = "[s]\r\na=";
+    legacy += QByteArray(1100, '\xE9');
+    EXPECT_EQ(FromBytes(legacy).ReadString("s", "a", ""), accents.left(1023));
+}
+
+// Writing in the last line of a file without a final line end, then after it.
+TEST(ProfileWrite, UnterminatedLastLineEditedThenFollowed) {
+    TProfileFile p = FromBytes("[a]\r\nx=1");
+    p.WriteString("a", "x", "2");
+    EXPECT_EQ(p.ToBytes(), QByteArray("[a]\r\nx=2"));
+    p.WriteString("b", "k", "v");
+    EXPECT_EQ(p.ToBytes(), QByteArray("[a]\r\nx=2\r\n[b]\r\nk=v\r\n"));
+
+    TProfileFile wide = FromBytes(QByteArray("\xFF\xFE[\0a\0]\0\n\0x\0=\0001\0", 16));
+    wide.WriteString("a", "y", "2");
+    EXPECT_EQ(wide.ToBytes(),
+              QByteArray("\xFF\xFE[\0a\0]\0\n\0x\0=\0001\0\r\0\n\0y\0=\0002\0\r\0\n\0", 30));
+}
+
+// Sections and keys added far beyond what the file had: the index grows and still finds the
+// ones read, the ones added, and their order.
+TEST(ProfileWrite, IndexGrowsWithWrites) {
+    TProfileFile p = FromBytes("[a]\r\nx=1\r\n[b]\r\ny=2\r\n[A]\r\nz=3\r\n");
+    for (int i = 0; i < 3000; ++i) {
+        p.WriteString(QStringLiteral("n%1").arg(i), "k", QString::number(i));
+        p.WriteString("b", QStringLiteral("k%1").arg(i), QString::number(i));
+    }
+    p.DeleteKey("b", "k7");
+    EXPECT_EQ(p.ReadString("A", "Z", ""), "3");
+    EXPECT_EQ(p.ReadString("a", "x", ""), "1");
+    EXPECT_EQ(p.ReadString("N2999", "K", ""), "2999");
+    EXPECT_EQ(p.ReadString("b", "K2500", ""), "2500");
+    EXPECT_EQ(p.ReadString("b", "k7", "gone"), "gone");
+    EXPECT_EQ(p.Sections().size(), 3002);
+    const QStringList keys = p.Keys("b");
+    ASSERT_EQ(keys.size(), 3000);
+    EXPECT_EQ(keys.first(), "y");
+    EXPECT_EQ(keys[8], "k8");
+    EXPECT_EQ(keys.last(), "k2999");
+    EXPECT_EQ(p.Keys("a"), (QStringList{"x", "z"}));
+    const TProfileFile back = FromBytes(p.ToBytes());
+    EXPECT_EQ(back.Keys("b"), keys);
+    EXPECT_EQ(back.Sections(), p.Sections());
+    EXPECT_EQ(back.ReadString("n1234", "k", ""), "1234");
+}
+
+TEST(ProfileFileOnDisk, OversizedBytesAreRefused) {
+    TProfileFile p;
+    p.LoadFromBytes(QByteArray(TProfileFile::MaxFileSize + 1, 'x'));
+    EXPECT_EQ(p.Sections(), QStringList());
+    QTemporaryDir dir;
+    p.SetPath(dir.filePath("big.INI"));
+    QString error;
+    EXPECT_FALSE(p.Save(&error));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("big.INI")));
 }
 
 // ---------------------------------------------------------------- whole files
