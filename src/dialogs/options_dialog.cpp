@@ -2,6 +2,7 @@
 #include "dialogs/options_dialog.h"
 
 #include "controls/pli_edit.h"
+#include "dialogs/font_dialog.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "text/option_values.h"
@@ -11,7 +12,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -176,6 +176,8 @@ void TDlgOptions::buildDocumentPage() {
     gv->addWidget(dosText_);
     gv->addWidget(unixFormat_);
     font_ = button("BBFont", "&Font", documentPage_);
+    MyFontDlg1 = new TMyFontDlg(this);
+    MyFontDlg1->setObjectName("MyFontDlg1");
     sample_ = new QPlainTextEdit(documentPage_);
     sample_->setObjectName("edtSample");
     sample_->setReadOnly(true);
@@ -452,10 +454,19 @@ void TDlgOptions::clearDefault() {
 }
 
 void TDlgOptions::fontClick() {
-    QFontDialog dialog(sampleFont_, this);
-    if (RunModal(dialog) != QDialog::Accepted) return;
-    const QFont chosen = dialog.selectedFont();
-    if (chosen.family() == sampleFont_.family() && chosen.pointSize() == sampleFont_.pointSize())
+    MyFontDlg1->FontName = sampleFont_.family();
+    MyFontDlg1->FontSize = sampleFont_.pointSize();
+    MyFontDlg1->FontStyles =
+        (sampleFont_.bold() ? fsbBold : 0) | (sampleFont_.italic() ? fsbItalic : 0);
+    if (!MyFontDlg1->Execute(this)) return;
+    QFont chosen = sampleFont_;
+    chosen.setFamily(MyFontDlg1->FontName);
+    chosen.setPointSize(MyFontDlg1->FontSize);
+    chosen.setBold(MyFontDlg1->FontStyles & fsbBold);
+    chosen.setItalic(MyFontDlg1->FontStyles & fsbItalic);
+    // A change of the style alone counts too: bold or italic is a choice of its own.
+    if (chosen.family() == sampleFont_.family() && chosen.pointSize() == sampleFont_.pointSize() &&
+        chosen.bold() == sampleFont_.bold() && chosen.italic() == sampleFont_.italic())
         return;
     setSampleFont(chosen);
     clearDefault();

@@ -15,6 +15,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class TMyFontDlg;
 
 class TDlgOptions : public QDialog {
     Q_OBJECT
@@ -87,6 +88,7 @@ private:
     QLineEdit* defaultDir_;
     QCheckBox *wordWrap_, *dosText_, *unixFormat_, *default_;
     QPushButton* font_;
+    TMyFontDlg* MyFontDlg1; // the font button's dialog
     QPlainTextEdit* sample_;
     QLineEdit* tabWidth_;
     QComboBox* units_;
