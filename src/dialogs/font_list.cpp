@@ -42,6 +42,17 @@ const TFontEnumerator& SystemFonts() {
     return fonts;
 }
 
+QFont DocumentFont(const QString& name, int size, bool bold, bool italic) {
+    QFont font = QFontDatabase::hasFamily(name)
+                     ? QFont(name)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (size > 0) font.setPointSize(size);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
 void TFontObj::AddSize(int size) {
     if (size > 0 && std::find(FSizes.begin(), FSizes.end(), size) == FSizes.end())
         FSizes.push_back(size);

@@ -3,6 +3,7 @@
 
 #include "controls/pli_edit.h"
 #include "dialogs/font_dialog.h"
+#include "dialogs/font_list.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "text/option_values.h"
@@ -361,10 +362,8 @@ void TDlgOptions::LoadRecord(const TPreferencesRec& r) {
         browser_->setText(r.BrowserPath);
     }
     wordWrap_->setChecked(r.WordWrap);
-    QFont font(r.FontName, r.FontSize > 0 ? r.FontSize : 10);
-    font.setBold(r.Bold);
-    font.setItalic(r.Italic);
-    setSampleFont(font);
+    setSampleFont(DocumentFont(r.FontName, r.FontSize > 0 ? r.FontSize : 10, r.Bold, r.Italic));
+    loadedFont_ = sampleFont_;
     setColors(toColor(r.PageColor), toColor(r.TextColor));
     shownUnits_ = qBound(0, r.TabUnits, 2);
     units_->setCurrentIndex(shownUnits_);
@@ -413,10 +412,13 @@ void TDlgOptions::StoreRecord(TPreferencesRec& r) {
         r.BrowserPath = browser_->text();
     }
     r.WordWrap = wordWrap_->isChecked();
-    r.FontName = sampleFont_.family().left(31);
-    r.FontSize = sampleFont_.pointSize();
-    r.Bold = sampleFont_.bold();
-    r.Italic = sampleFont_.italic();
+    // A font left as loaded keeps the record's name, which may be a family this system lacks.
+    if (sampleFont_ != loadedFont_) {
+        r.FontName = sampleFont_.family().left(31);
+        r.FontSize = sampleFont_.pointSize();
+        r.Bold = sampleFont_.bold();
+        r.Italic = sampleFont_.italic();
+    }
     r.TabUnits = shownUnits_;
     if (tabEdited_) {
         if (auto inches = ConvertTabSettings(tabWidth_->text(), TTabUnit(shownUnits_),
@@ -495,10 +497,8 @@ void TDlgOptions::defaultChecked(bool on) {
         ConvertTabSettings(defaults_.TabSettings, TTabUnit::Inches, TTabUnit(shownUnits_), ppi_)
             .value_or(defaults_.TabSettings));
     tabEdited_ = true;
-    QFont font(defaults_.FontName, defaults_.FontSize > 0 ? defaults_.FontSize : 10);
-    font.setBold(defaults_.Bold);
-    font.setItalic(defaults_.Italic);
-    setSampleFont(font);
+    setSampleFont(DocumentFont(defaults_.FontName, defaults_.FontSize > 0 ? defaults_.FontSize : 10,
+                               defaults_.Bold, defaults_.Italic));
     loading_ = false;
 }
 

@@ -74,6 +74,7 @@ private:
     QString committedDescription_;
     QString committedWildCards_;
     QFont sampleFont_;
+    QFont loadedFont_; // the sample as the record gave it
     QColor pageColor_;
     QColor textColor_;
 

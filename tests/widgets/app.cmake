@@ -37,3 +37,6 @@ quillory_add_test(widgets_editor_options LABEL widgets
 quillory_add_test(widgets_editor_accessible LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_accessible_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_window_font LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_font_test.cpp
+    LIBS quillory_app)
