@@ -120,10 +120,10 @@ TfrmFontDialog::TfrmFontDialog(QWidget* owner, const TFontEnumerator* fonts)
                        "1234567890\nPreview Font and Size"));
     edtFontPreview->setReadOnly(true);
     edtFontPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Room for the four lines in a 10-point font; a larger preview font scrolls.
-    QFont tenPoints = font();
-    tenPoints.setPointSize(std::max(10, tenPoints.pointSize()));
-    edtFontPreview->setFixedHeight(QFontMetrics(tenPoints).lineSpacing() * 4 +
+    // Room for the four lines in a 12-point font; a larger preview font scrolls.
+    QFont twelvePoints = font();
+    twelvePoints.setPointSize(std::max(12, twelvePoints.pointSize()));
+    edtFontPreview->setFixedHeight(QFontMetrics(twelvePoints).lineSpacing() * 4 +
                                    2 * edtFontPreview->frameWidth() +
                                    int(2 * edtFontPreview->document()->documentMargin()) + 6);
     setHint(edtFontPreview, QStringLiteral("|Shows currently selected font"));

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -96,6 +97,7 @@ TDlgOptions::TDlgOptions(QWidget* parent, bool documentProperties, int pixelsPer
     setWindowTitle("Preferences");
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("PageControl");
+    tabs_->tabBar()->setUsesScrollButtons(false); // all four tabs in one row, always
     buildProgramPage();
     buildDocumentPage();
     buildFiltersPage();
@@ -197,7 +199,7 @@ void TDlgOptions::buildDocumentPage() {
     auto* top = new QHBoxLayout;
     top->addWidget(group);
     auto* fontColumn = new QVBoxLayout;
-    fontColumn->addWidget(font_);
+    fontColumn->addWidget(font_, 0, Qt::AlignLeft);
     fontColumn->addWidget(default_);
     fontColumn->addStretch();
     top->addLayout(fontColumn);

@@ -2,6 +2,7 @@
 // screen's resolution: every control whole inside its parent, at least its minimum size, and
 // no two controls of one parent overlapping. Screenshots go to /tmp for a person to view.
 #include "dialogs/font_dialog.h"
+#include "dialogs/font_list.h"
 #include "dialogs/options_dialog.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -96,6 +98,10 @@ TEST(DialogLook, PreferencesPagesInBothModes) {
         auto* tabs = d.findChild<QTabWidget*>("PageControl");
         ASSERT_TRUE(tabs);
         ASSERT_EQ(tabs->count(), documentProperties ? 1 : 4);
+        // Every tab whole in the one row.
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_TRUE(tabs->tabBar()->rect().contains(tabs->tabBar()->tabRect(i)))
+                << tabs->tabText(i).toStdString();
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
@@ -111,6 +117,13 @@ TEST(DialogLook, PreferencesPagesInBothModes) {
 }
 
 TEST(DialogLook, FontDialog) {
+    // The system's fonts by name only, each once (not once per foundry).
+    const TFontList fonts(false);
+    ASSERT_GT(fonts.Count(), 0);
+    for (const QString& name : fonts.Names())
+        EXPECT_FALSE(name.contains(QRegularExpression(QStringLiteral("\\[.*\\]$"))))
+            << name.toStdString();
+
     TfrmFontDialog d(nullptr);
     d.SetFontSize(12);
     d.SetFontName(QStringLiteral("DejaVu Sans"));
