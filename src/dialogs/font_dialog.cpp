@@ -94,6 +94,10 @@ TfrmFontDialog::TfrmFontDialog(QWidget* owner, const TFontEnumerator* fonts)
     // either box is the OK button's (the lists would only check the text).
     edt_lbxFont->installEventFilter(this);
     edt_lbxSize->installEventFilter(this);
+    edt_lbxFont->setAccessibleName(QStringLiteral("Font"));
+    lbxFont->setAccessibleName(QStringLiteral("Fonts"));
+    edt_lbxSize->setAccessibleName(QStringLiteral("Size"));
+    lbxSize->setAccessibleName(QStringLiteral("Sizes"));
     const int charWidth = fontMetrics().averageCharWidth();
     lbxFont->setMinimumSize(charWidth * 24, fontMetrics().height() * 6);
     lbxSize->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // sizes are short
