@@ -11,12 +11,8 @@ TFavoritesFeature::TFavoritesFeature(TWindowHost& window) : window_(window), com
 
 void TFavoritesFeature::RegisterHandlers() {
     TMainCommands& c = window_.Commands();
-    c.SetHandler(TCommandId::FavoriteFiles, [this] {
-        // The preferences may have changed the filter and the default extension meanwhile.
-        commands_.SetFilter(window_.Settings().FileBoxFilter);
-        commands_.SetDefExt(window_.Settings().FileBoxExt);
-        commands_.FavoriteFiles();
-    });
+    // The preferences give the list a changed filter and default extension (TWindowOptions).
+    c.SetHandler(TCommandId::FavoriteFiles, [this] { commands_.FavoriteFiles(); });
     c.SetHandler(TCommandId::AddToFavorites, [this] { commands_.AddToFavorites(); });
 }
 

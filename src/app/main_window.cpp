@@ -149,7 +149,16 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                                       }});
     print_ = std::make_unique<TWindowPrint>(*this, ini);
     print_->RegisterHandlers();
-    options_ = std::make_unique<TWindowOptions>(*this);
+    TWindowOptions::Hooks optionHooks;
+    optionHooks.filterChanged = [this](const QString& oldFilter, const QString& newFilter) {
+        // The favourite lists' file dialog and the open dialog's remembered choice follow.
+        favorites_->Commands().SetFilter(newFilter);
+        files_->FilterIndex = FilterIndexAfterChange(oldFilter, newFilter, files_->FilterIndex);
+    };
+    optionHooks.defaultExtension = [this](const QString& extension) {
+        favorites_->Commands().SetDefExt(extension);
+    };
+    options_ = std::make_unique<TWindowOptions>(*this, std::move(optionHooks));
     options_->RegisterHandlers();
     TFileOperations::Hooks fileHooks;
     fileHooks.printPage = [this](TFilePage* page) { print_->PrintOpened(page); };

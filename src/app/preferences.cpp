@@ -6,6 +6,7 @@
 #include "app/page_tabs.h"
 #include "app/settings.h"
 #include "app/window_host.h"
+#include "dialogs/font_list.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,10 +107,7 @@ void ApplyPreferences(TWindowHost& w, const TPreferencesRec& r) {
     s.Font.Size = r.FontSize > 0 ? r.FontSize : s.Font.Size;
     s.Font.Bold = r.Bold;
     s.Font.Italic = r.Italic;
-    QFont font(s.Font.Name, s.Font.Size);
-    font.setBold(s.Font.Bold);
-    font.setItalic(s.Font.Italic);
-    w.SetDefaultFont(font);
+    w.SetDefaultFont(DocumentFont(s.Font.Name, s.Font.Size, s.Font.Bold, s.Font.Italic));
     if (r.FileFilter != s.FileBoxFilter) s.FileBoxFilter = r.FileFilter;
     if (!r.DefaultExtension.isEmpty()) s.FileBoxExt = r.DefaultExtension;
     s.IndentSize = qBound(1, r.IndentSize, 99);

@@ -6,13 +6,13 @@
 #include "app/page_tabs.h"
 #include "app/preferences.h"
 #include "app/window_host.h"
+#include "dialogs/font_list.h"
 #include "framework/message_boxes.h"
 #include "framework/tab_set.h"
 #include "platform/system_paths.h"
 
 #include <QAction>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QMenu>
 
 TSettingsKeeper::TSettingsKeeper(TWindowHost& host) : host_(host) {}
@@ -55,15 +55,7 @@ void TSettingsKeeper::applyBars() {
 
 void TSettingsKeeper::applyDefaultFont() {
     const TSettingsFont& f = host_.Settings().Font;
-    // A stored family this system lacks ("Courier New" on most Linux desktops) gives way to the
-    // system's fixed-width font, at the stored size and style.
-    QFont font = QFontDatabase::hasFamily(f.Name)
-                     ? QFont(f.Name)
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (f.Size > 0) font.setPointSize(f.Size);
-    font.setBold(f.Bold);
-    font.setItalic(f.Italic);
-    font.setStyleHint(QFont::Monospace);
+    const QFont font = DocumentFont(f.Name, f.Size, f.Bold, f.Italic);
     host_.SetDefaultFont(font);
 }
 

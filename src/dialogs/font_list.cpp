@@ -2,15 +2,27 @@
 #include "dialogs/font_list.h"
 
 #include <QFontDatabase>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 
+// The font system's families, each once: a family several foundries make comes as
+// "Name [foundry]" for each of them, and is the one font "Name" to the user.
+QStringList familyNames() {
+    static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]*\\]$"));
+    QStringList names;
+    for (QString family : QFontDatabase::families())
+        names << family.remove(foundry);
+    names.removeDuplicates();
+    return names;
+}
+
 class TSystemFonts : public TFontEnumerator {
 public:
-    QStringList ScreenFamilies() const override { return QFontDatabase::families(); }
-    QStringList PrinterFamilies() const override { return QFontDatabase::families(); }
+    QStringList ScreenFamilies() const override { return familyNames(); }
+    QStringList PrinterFamilies() const override { return familyNames(); }
     std::vector<TFontVariant> Variants(const QString& family) const override {
         std::vector<TFontVariant> variants;
         const bool scalable = QFontDatabase::isSmoothlyScalable(family);
@@ -40,6 +52,17 @@ public:
 const TFontEnumerator& SystemFonts() {
     static const TSystemFonts fonts;
     return fonts;
+}
+
+QFont DocumentFont(const QString& name, int size, bool bold, bool italic) {
+    QFont font = QFontDatabase::hasFamily(name)
+                     ? QFont(name)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (size > 0) font.setPointSize(size);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleHint(QFont::Monospace);
+    return font;
 }
 
 void TFontObj::AddSize(int size) {

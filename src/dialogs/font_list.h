@@ -2,6 +2,7 @@
 // their sizes; shared by the font dialog and the print dialog's font page.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,11 @@ public:
 // The font system's families through QFontDatabase; the printer knows the same fonts here
 // (a print server renders with the system's fonts).
 const TFontEnumerator& SystemFonts();
+
+// The font a document shows for a stored font: that family where the system has it, else the
+// system's fixed-width font (a stored "Courier New" on a desktop without it), at the stored size
+// (when not 0) and style.
+QFont DocumentFont(const QString& name, int size, bool bold, bool italic);
 
 class TFontObj {
 public:

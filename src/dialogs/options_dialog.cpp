@@ -2,6 +2,8 @@
 #include "dialogs/options_dialog.h"
 
 #include "controls/pli_edit.h"
+#include "dialogs/font_dialog.h"
+#include "dialogs/font_list.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "text/option_values.h"
@@ -11,7 +13,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -95,6 +97,7 @@ TDlgOptions::TDlgOptions(QWidget* parent, bool documentProperties, int pixelsPer
     setWindowTitle("Preferences");
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("PageControl");
+    tabs_->tabBar()->setUsesScrollButtons(false); // all four tabs in one row, always
     buildProgramPage();
     buildDocumentPage();
     buildFiltersPage();
@@ -176,6 +179,8 @@ void TDlgOptions::buildDocumentPage() {
     gv->addWidget(dosText_);
     gv->addWidget(unixFormat_);
     font_ = button("BBFont", "&Font", documentPage_);
+    MyFontDlg1 = new TMyFontDlg(this);
+    MyFontDlg1->setObjectName("MyFontDlg1");
     sample_ = new QPlainTextEdit(documentPage_);
     sample_->setObjectName("edtSample");
     sample_->setReadOnly(true);
@@ -194,7 +199,7 @@ void TDlgOptions::buildDocumentPage() {
     auto* top = new QHBoxLayout;
     top->addWidget(group);
     auto* fontColumn = new QVBoxLayout;
-    fontColumn->addWidget(font_);
+    fontColumn->addWidget(font_, 0, Qt::AlignLeft);
     fontColumn->addWidget(default_);
     fontColumn->addStretch();
     top->addLayout(fontColumn);
@@ -359,10 +364,8 @@ void TDlgOptions::LoadRecord(const TPreferencesRec& r) {
         browser_->setText(r.BrowserPath);
     }
     wordWrap_->setChecked(r.WordWrap);
-    QFont font(r.FontName, r.FontSize > 0 ? r.FontSize : 10);
-    font.setBold(r.Bold);
-    font.setItalic(r.Italic);
-    setSampleFont(font);
+    setSampleFont(DocumentFont(r.FontName, r.FontSize > 0 ? r.FontSize : 10, r.Bold, r.Italic));
+    loadedFont_ = sampleFont_;
     setColors(toColor(r.PageColor), toColor(r.TextColor));
     shownUnits_ = qBound(0, r.TabUnits, 2);
     units_->setCurrentIndex(shownUnits_);
@@ -411,10 +414,13 @@ void TDlgOptions::StoreRecord(TPreferencesRec& r) {
         r.BrowserPath = browser_->text();
     }
     r.WordWrap = wordWrap_->isChecked();
-    r.FontName = sampleFont_.family().left(31);
-    r.FontSize = sampleFont_.pointSize();
-    r.Bold = sampleFont_.bold();
-    r.Italic = sampleFont_.italic();
+    // A font left as loaded keeps the record's name, which may be a family this system lacks.
+    if (sampleFont_ != loadedFont_) {
+        r.FontName = sampleFont_.family().left(31);
+        r.FontSize = sampleFont_.pointSize();
+        r.Bold = sampleFont_.bold();
+        r.Italic = sampleFont_.italic();
+    }
     r.TabUnits = shownUnits_;
     if (tabEdited_) {
         if (auto inches = ConvertTabSettings(tabWidth_->text(), TTabUnit(shownUnits_),
@@ -452,10 +458,19 @@ void TDlgOptions::clearDefault() {
 }
 
 void TDlgOptions::fontClick() {
-    QFontDialog dialog(sampleFont_, this);
-    if (RunModal(dialog) != QDialog::Accepted) return;
-    const QFont chosen = dialog.selectedFont();
-    if (chosen.family() == sampleFont_.family() && chosen.pointSize() == sampleFont_.pointSize())
+    MyFontDlg1->FontName = sampleFont_.family();
+    MyFontDlg1->FontSize = sampleFont_.pointSize();
+    MyFontDlg1->FontStyles =
+        (sampleFont_.bold() ? fsbBold : 0) | (sampleFont_.italic() ? fsbItalic : 0);
+    if (!MyFontDlg1->Execute(this)) return;
+    QFont chosen = sampleFont_;
+    chosen.setFamily(MyFontDlg1->FontName);
+    chosen.setPointSize(MyFontDlg1->FontSize);
+    chosen.setBold(MyFontDlg1->FontStyles & fsbBold);
+    chosen.setItalic(MyFontDlg1->FontStyles & fsbItalic);
+    // A change of the style alone counts too: bold or italic is a choice of its own.
+    if (chosen.family() == sampleFont_.family() && chosen.pointSize() == sampleFont_.pointSize() &&
+        chosen.bold() == sampleFont_.bold() && chosen.italic() == sampleFont_.italic())
         return;
     setSampleFont(chosen);
     clearDefault();
@@ -484,10 +499,8 @@ void TDlgOptions::defaultChecked(bool on) {
         ConvertTabSettings(defaults_.TabSettings, TTabUnit::Inches, TTabUnit(shownUnits_), ppi_)
             .value_or(defaults_.TabSettings));
     tabEdited_ = true;
-    QFont font(defaults_.FontName, defaults_.FontSize > 0 ? defaults_.FontSize : 10);
-    font.setBold(defaults_.Bold);
-    font.setItalic(defaults_.Italic);
-    setSampleFont(font);
+    setSampleFont(DocumentFont(defaults_.FontName, defaults_.FontSize > 0 ? defaults_.FontSize : 10,
+                               defaults_.Bold, defaults_.Italic));
     loading_ = false;
 }
 

@@ -15,6 +15,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class TMyFontDlg;
 
 class TDlgOptions : public QDialog {
     Q_OBJECT
@@ -73,6 +74,7 @@ private:
     QString committedDescription_;
     QString committedWildCards_;
     QFont sampleFont_;
+    QFont loadedFont_; // the sample as the record gave it
     QColor pageColor_;
     QColor textColor_;
 
@@ -87,6 +89,7 @@ private:
     QLineEdit* defaultDir_;
     QCheckBox *wordWrap_, *dosText_, *unixFormat_, *default_;
     QPushButton* font_;
+    TMyFontDlg* MyFontDlg1; // the font button's dialog
     QPlainTextEdit* sample_;
     QLineEdit* tabWidth_;
     QComboBox* units_;

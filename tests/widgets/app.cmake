@@ -45,3 +45,6 @@ quillory_add_test(widgets_guide_keys LABEL widgets
     LIBS quillory_app)
 target_compile_definitions(widgets_guide_keys PRIVATE
     QUILLORY_USER_GUIDE="${CMAKE_SOURCE_DIR}/resources/quillory.hlp")
+quillory_add_test(widgets_window_font LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_font_test.cpp
+    LIBS quillory_app)

@@ -8,3 +8,9 @@ quillory_add_test(widgets_aux_windows LABEL widgets
             ${CMAKE_CURRENT_LIST_DIR}/page_selector_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/about_box_test.cpp
     LIBS quillory_dialogs)
+quillory_add_test(widgets_font_dialog LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/font_dialog_test.cpp
+    LIBS quillory_dialogs)
+quillory_add_test(widgets_dialog_look LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialog_look_test.cpp
+    LIBS quillory_dialogs)
