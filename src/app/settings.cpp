@@ -209,9 +209,15 @@ void WriteSettings(TProfileFile& ini, const TSettings& s, const TExitState& exit
     // Older versions kept one section per document, counted by "LoadFiles" in "Options".
     const int legacy = ini.ReadInteger(kOptions, QStringLiteral("LoadFiles"), 0);
     const QString legacyPrefix = QStringLiteral("File_");
-    for (const QString& section : ini.Sections()) {
-        const qint64 n = numberAfter(section, legacyPrefix);
-        if (n >= 1 && n <= legacy) ini.EraseSection(section);
+    if (legacy <= 4096) {
+        // Looked up by name: listing every section of a huge file would cost more than it.
+        for (int n = 1; n <= legacy; ++n)
+            ini.EraseSection(legacyPrefix + QString::number(n));
+    } else {
+        for (const QString& section : ini.Sections()) {
+            const qint64 n = numberAfter(section, legacyPrefix);
+            if (n >= 1 && n <= legacy) ini.EraseSection(section);
+        }
     }
 
     ini.WriteString(kProgram, QStringLiteral("Version"), QStringLiteral("2.3"));
