@@ -108,6 +108,12 @@ void TFileOperations::afterLoad(TFilePage* page, bool readOnly, bool propertiesS
                      false);
         AddLogStamp(host_, *page); // ".LOG" documents get a stamp each time they are opened
     }
+    if (page->HasLineLongerThan(TPliRichEdit::kLongestDrawnLine))
+        ShowInfo(QStringLiteral("File \"%1\" has a line longer than %2 MB: only its first %2 MB "
+                                "are shown. The whole line is kept and saved.")
+                     .arg(QFileInfo(page->FileName).fileName())
+                     .arg(TPliRichEdit::kLongestDrawnLine >> 20),
+                 false);
 }
 
 bool TFileOperations::AddFilePage(const QString& name, bool readOnly, const TFilePropRec& record,

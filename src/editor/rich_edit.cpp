@@ -760,6 +760,20 @@ qsizetype TPliRichEdit::PositionOfDisplayLine(qsizetype line) const {
     return std::clamp(pos, start, end);
 }
 
+bool TPliRichEdit::HasLineLongerThan(qint64 bytes) const {
+    const qint64 length = Sci(SB::SCI_GETLENGTH);
+    if (length <= bytes) return false;
+    // Only documents above the length get here; their lines are walked by their ends.
+    const qint64 lines = Sci(SB::SCI_GETLINECOUNT);
+    qint64 start = 0;
+    for (qint64 line = 0; line < lines; ++line) {
+        const qint64 end = Sci(SB::SCI_GETLINEENDPOSITION, line);
+        if (end - start > bytes) return true;
+        start = Sci(SB::SCI_POSITIONFROMLINE, line + 1);
+    }
+    return false;
+}
+
 int TPliRichEdit::LineCount() const {
     const qsizetype lines = Sci(SB::SCI_GETLINECOUNT);
     if (!wordWrap_) return int(lines);

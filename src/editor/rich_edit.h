@@ -85,6 +85,11 @@ public:
 
     // --- Lines: display lines under word wrap, text lines otherwise; counted from 0 ---
     int LineCount() const;
+    // Lines longer than this many bytes are laid out and drawn only up to about there (a layout
+    // costs several bytes a byte); the rest of such a line is kept, edited and saved.
+    static constexpr qint64 kLongestDrawnLine = qint64(1) << 27;
+    // True when a line of the document is longer than `bytes` (UTF-8).
+    bool HasLineLongerThan(qint64 bytes) const;
     int LineFromChar(int offset) const;
     // Offset of the first character of a line (the text length past the last line).
     int LineIndex(int line) const;

@@ -218,3 +218,20 @@ TEST_F(FileOps, OpenDialogOpensEveryChosenFileWithItsReadOnlyBox) {
     ASSERT_EQ(window->Tabs()->count(), 2);
     EXPECT_TRUE(Page()->ReadOnly());
 }
+
+// A line too long to be drawn whole is said when the file opens; one line short of the limit and
+// the same bytes in many lines are not.
+TEST_F(FileOps, ALineTooLongToDrawWholeIsSaidWhenItOpens) {
+    const qint64 limit = TPliRichEdit::kLongestDrawnLine;
+    const QString longer = Write("longer.txt", QByteArray(limit + 1, 'x'));
+    const QString exact = Write("exact.txt", QByteArray(limit, 'x') + "\n" + QByteArray(99, 'y'));
+    ScopedMessageBoxes boxes;
+    ASSERT_TRUE(window->Files().AddFilePage(exact, false, TFilePropRec{}, true, false));
+    EXPECT_EQ(boxes.Texts(), QStringList{});
+    ASSERT_TRUE(window->Files().AddFilePage(longer, false, TFilePropRec{}, true, false));
+    EXPECT_EQ(boxes.Texts(), QStringList{"File \"longer.txt\" has a line longer than 128 MB: only "
+                                         "its first 128 MB are shown. The whole line is kept "
+                                         "and saved."});
+    EXPECT_EQ(Page()->TextLength(), limit + 1);
+    EXPECT_FALSE(Page()->ReadOnly());
+}
