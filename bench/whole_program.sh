@@ -198,7 +198,7 @@ if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
             (i % 2 ? n[int(i / 2) % 3 + 1] : "and more") }' >"$REPLACE_DOC"
     echo "== Text tools in the window (ms until idle; anchor best of 3; ratio window / anchor)"
     printf '  %-34s %9s %9s %8s %7s  %s\n' command window_ms anchor_ms ratio target anchor
-    start_program sort "$SORT_DOC" ""
+    start_program sort "$SORT_DOC" "$TEXT_OPTIONS"
     DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     start=$(now_ms)
     DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 alt+e l s
@@ -207,7 +207,7 @@ if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
     stop_program
     anchor=$(anchor_ms env LC_ALL=C sort -f "$SORT_DOC")
     command_row "Sort, 1 000 000 lines" "$sort_ms" "$anchor" "LC_ALL=C sort -f" 1.5
-    start_program replace "$REPLACE_DOC" ""
+    start_program replace "$REPLACE_DOC" "$TEXT_OPTIONS"
     DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 ctrl+r
     sleep 0.5
