@@ -192,10 +192,9 @@ command_row() {
     awk -v l="$label" -v w="$ms" -v a="$anchor" -v n="$anchor_label" -v g="$allowed" 'BEGIN {
         printf "  %-38s %9d %9d %8.2f %7s  %s\n", l, w, a, w / a, g, n }'
 }
-# Presses keys in the window of the running program and sets COMMAND_MS to the time until it is
+# Presses keys in the focused window of the running program and sets COMMAND_MS to the time until it is
 # idle again.
 press_and_wait() {
-    DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     local start
     start=$(now_ms)
     DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 "$@"
@@ -204,6 +203,7 @@ press_and_wait() {
 }
 sort_in_window() {
     start_program sort "$1" "$TEXT_OPTIONS"
+    DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     press_and_wait alt+e l s
     stop_program
 }
