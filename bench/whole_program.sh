@@ -14,6 +14,9 @@
 #   QUILLORY_BENCH_SNAPSHOTS=1         keeps the recovery snapshots on during those commands (off
 #                                      by default: the snapshot of the changed document is
 #                                      written by a thread of its own after the command)
+#   QUILLORY_BENCH_A11Y=1              adds keys at the end of 100 MB with a screen reader's
+#                                      accessibility bus and a client listening to the program's
+#                                      text and caret events (AT-SPI), beside the same without
 #
 #   bench/whole_program.sh [build-dir] [data-dir]
 #
@@ -36,8 +39,11 @@ QT_QPA_PLATFORM=offscreen "$GENERATOR" --generate "$DATA" 2>/dev/null
 
 WORK=$(mktemp -d)
 XVFB_PID=
+A11Y_PIDS=
+EXTRA_ENV=
 cleanup() {
     [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    for pid in $A11Y_PIDS; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -63,7 +69,7 @@ start_program() {
     start=$(now_ms)
     env -u SESSION_MANAGER -u QUILLORY_TEST DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb \
         HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
-        "$BIN" -NS "/INI=$home/quillory.INI" "$file" >/dev/null 2>"$home/stderr.log" &
+        ${EXTRA_ENV:-} "$BIN" -NS "/INI=$home/quillory.INI" "$file" >/dev/null 2>"$home/stderr.log" &
     PID=$!
     STDERR_LOG="$home/stderr.log"
     WINDOW=
@@ -288,6 +294,50 @@ if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
         act "keystroke (x3)" 3 100 a b c
         act "Home" 1 100 Home
         kill -0 "$PID" 2>/dev/null && echo "  alive" || echo "  NOT RUNNING (crashed)"
+        stop_program
+    done
+fi
+
+# Screen readers (QUILLORY_BENCH_A11Y=1): the 100 MB file, then keys at its end, first as above,
+# then with a session bus of its own, the accessibility bus on it, Qt's bridge switched on and a
+# client listening to the text and caret events as a screen reader does (tests/e2e's client).
+if [[ -n "${QUILLORY_BENCH_A11Y:-}" ]]; then
+    LAUNCHER=/usr/libexec/at-spi-bus-launcher
+    CLIENT=tests/e2e/screen_reader_client.py
+    [[ -x "$LAUNCHER" && -x /usr/bin/python3 ]] ||
+        { echo "at-spi2-core and python3-pyatspi are needed" >&2; exit 1; }
+    echo "== 100 MB, keys at the end (ms per key: until idle, CPU)"
+    for mode in plain screen-reader; do
+        EXTRA_ENV=
+        if [[ "$mode" == screen-reader ]]; then
+            read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 \
+                --print-pid=1 | paste -s -d ' ')
+            A11Y_PIDS="$A11Y_PIDS $bus_pid"
+            DBUS_SESSION_BUS_ADDRESS="$bus_address" "$LAUNCHER" --launch-immediately \
+                >/dev/null 2>&1 &
+            A11Y_PIDS="$A11Y_PIDS $!"
+            sleep 1
+            EXTRA_ENV="QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 DBUS_SESSION_BUS_ADDRESS=$bus_address"
+        fi
+        # No recovery snapshot: writing 100 MB in the background is not the keys' time.
+        start_program "a11y-$mode" "$DATA/100MB.txt" $'MaxSnapshotSize=50\r\n'
+        if [[ "$mode" == screen-reader ]]; then
+            DBUS_SESSION_BUS_ADDRESS="$bus_address" /usr/bin/python3 "$CLIENT" listen "$PID" 600 \
+                >"$WORK/heard.log" 2>/dev/null &
+            A11Y_PIDS="$A11Y_PIDS $!"
+            for _ in $(seq 100); do grep -q ready "$WORK/heard.log" && break; sleep 0.1; done
+            sleep 1 # the program learns of the listener through the bus
+        fi
+        echo "  $mode"
+        printf '  %-30s %10s %10s %10s %8s\n' action idle_ms cpu_ms target ratio
+        act "Ctrl+End" 1 100 ctrl+End
+        # 50 of each: the CPU time is counted in 10 ms ticks.
+        act "keystroke at the end (x50)" 50 5 $(printf 'a %.0s' {1..50})
+        act "caret Left (x50)" 50 5 $(printf 'Left %.0s' {1..50})
+        act "Backspace (x50)" 50 5 $(printf 'BackSpace %.0s' {1..50})
+        if [[ "$mode" == screen-reader ]]; then
+            echo "  events the client heard: $(grep -c '"type"' "$WORK/heard.log" || true)"
+        fi
         stop_program
     done
 fi

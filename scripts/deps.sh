@@ -10,6 +10,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
     xvfb xauth xdotool fonts-dejavu-core dpkg-dev patch
     poppler-utils cups-daemon cups-client printer-driver-cups-pdf
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -30,6 +30,7 @@ enum class TCommandId {
     Exit,
     // Edit menu
     Undo,
+    Redo, // shown with many undo levels
     Reload,
     OverwriteMode,
     SortLines,

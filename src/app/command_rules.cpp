@@ -72,6 +72,8 @@ bool CommandAllowed(TCommandId command, const TCommandState& s) {
     // Edit menu
     case C::Undo:
         return canUndo(s);
+    case C::Redo:
+        return !s.readOnly && s.canRedo;
     case C::Reload:
         return s.fileExists;
     case C::OverwriteMode:

@@ -9,6 +9,7 @@ struct TCommandState {
     bool blank = false;
     bool readOnly = false;
     bool canUndo = false;
+    bool canRedo = false;
     bool fileExists = false;
     bool hasFileName = false;
     bool hasSelection = false;

@@ -37,6 +37,7 @@ const TMenuItem kMainMenu[] = {
 
     {">Edit", "&Edit", "", "", {}},
     {"Undo1", "&Undo", "Ctrl+Z", "Undo or restore changes made to document", TCommandId::Undo},
+    {"Redo1", "&Redo", "Ctrl+Shift+Z", "Redo the change undone last", TCommandId::Redo},
     {"Revert1", "&Reload", "", "Reload last saved version of current document", TCommandId::Reload},
     {"OverwriteMode1", "&Overwrite Mode", "", "Toggle Insert/Overwrite mode",
      TCommandId::OverwriteMode},

@@ -187,7 +187,8 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
         return false;
     }
     if (whole) {
-        if (wasModified) ClearUndo();
+        // With many undo levels the history outlives a save, as the user expects.
+        if (wasModified && !ManyUndoLevels()) ClearUndo();
         SetModified(false);
         UntitledNumber = 0;
         FileName = target;

@@ -20,7 +20,6 @@
 #include "app/window_print.h"
 #include "app/window_recovery.h"
 #include "app/window_search.h"
-#include "browser/link_text.h"
 #include "dialogs/prompt_dialogs.h"
 #include "dialogs/ruler.h"
 #include "framework/message_boxes.h"
@@ -33,6 +32,7 @@
 #include "platform/instance_channel.h"
 #include "platform/os_version.h"
 #include "platform/system_paths.h"
+#include "text/link_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +67,10 @@ QString charSetName(TTextEncoding encoding) {
         return QStringLiteral("Windows-1252");
     case TTextEncoding::Oem850:
         return QStringLiteral("DOS/OEM");
+    case TTextEncoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE");
+    case TTextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE");
     }
     return QString();
 }
@@ -166,9 +170,14 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
     clipbook_ = std::make_unique<TWindowClipbook>(*this);
-    recovery_ = std::make_unique<TWindowRecovery>(*this, [this] {
-        if (QGuiApplication::applicationState() == Qt::ApplicationActive) PostExternalCheck();
-    });
+    recovery_ = std::make_unique<TWindowRecovery>(
+        *this,
+        [this] {
+            if (QGuiApplication::applicationState() == Qt::ApplicationActive) PostExternalCheck();
+        },
+        [this](const QString& text) {
+            Deferred()->Post([text] { ShowMessageBox(text, TMsgKind::Warning, mbOK); });
+        });
 
     setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
     setStatusTip(Banner());
@@ -364,6 +373,7 @@ void TQRM_FrmNotepad::applyPageDefaults(TFilePage* page) {
 
 void TQRM_FrmNotepad::setupPage(TFilePage* page) {
     applyPageDefaults(page);
+    ApplyEditorOptions(settings_, *page);
     page->SetPopupMenu(commands_->Menu(QStringLiteral("mnuEditor")));
     browser_->WatchPage(page);
     if (clipbook_) clipbook_->PageCreated(page);
@@ -761,6 +771,7 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     s.blank = page->IsBlank;
     s.readOnly = page->ReadOnly();
     s.canUndo = page->CanUndo();
+    s.canRedo = page->CanRedo();
     s.hasFileName = !page->FileName.isEmpty();
     s.fileExists = s.hasFileName && QFileInfo(page->FileName).isFile();
     s.selLength = page->SelLength();
@@ -806,6 +817,7 @@ void TQRM_FrmNotepad::registerHandlers() {
     c.SetHandler(TCommandId::CloseAll, [this] { CloseAllPages(); });
     c.SetHandler(TCommandId::Exit, [this] { close(); });
     c.SetHandler(TCommandId::Undo, [this] { CurrentPage()->Undo(); });
+    c.SetHandler(TCommandId::Redo, [this] { CurrentPage()->Redo(); });
     c.SetHandler(TCommandId::OverwriteMode, [this] { CurrentPage()->ToggleOverwriteMode(); });
     c.SetHandler(TCommandId::Cut, [this] { FocusedEdit("cut"); });
     c.SetHandler(TCommandId::Copy, [this] { FocusedEdit("copy"); });

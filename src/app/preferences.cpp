@@ -2,10 +2,12 @@
 #include "app/preferences.h"
 
 #include "app/file_page.h"
+#include "app/main_commands.h"
 #include "app/page_tabs.h"
 #include "app/settings.h"
 #include "app/window_host.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPalette>
 
@@ -34,6 +36,8 @@ TPreferencesRec GatherPreferences(const TWindowHost& w) {
     r.HideMenu = s.HideMenu;
     r.HideToolBar = s.HideButtonBar;
     r.HideStatusLine = s.HideStatusBar;
+    r.ManyUndoLevels = s.ManyUndoLevels;
+    r.ShowLineNumbers = s.ShowLineNumbers;
     r.FontName = s.Font.Name;
     r.FontSize = s.Font.Size;
     r.Bold = s.Font.Bold;
@@ -49,6 +53,20 @@ TPreferencesRec GatherPreferences(const TWindowHost& w) {
     r.PageColor = s.PageColor;
     r.TextColor = s.TextColor;
     return r;
+}
+
+void ApplyEditorOptions(TWindowHost& w) {
+    const TSettings& s = w.Settings();
+    TPageTabs& pages = w.Pages();
+    for (int i = 0; i < pages.Count(); ++i)
+        if (TFilePage* p = pages.Page(i)) ApplyEditorOptions(s, *p);
+    if (QAction* redo = w.Commands().Action(QStringLiteral("Redo1")))
+        redo->setVisible(s.ManyUndoLevels);
+}
+
+void ApplyEditorOptions(const TSettings& s, TFilePage& page) {
+    page.SetManyUndoLevels(s.ManyUndoLevels);
+    page.SetShowLineNumbers(s.ShowLineNumbers);
 }
 
 void ApplyPreferences(TWindowHost& w, const TPreferencesRec& r) {
@@ -79,6 +97,9 @@ void ApplyPreferences(TWindowHost& w, const TPreferencesRec& r) {
     w.SetHideMenu(r.HideMenu);
     w.SetHideButtonBar(r.HideToolBar);
     w.SetHideStatusBar(r.HideStatusLine);
+    s.ManyUndoLevels = r.ManyUndoLevels;
+    s.ShowLineNumbers = r.ShowLineNumbers;
+    ApplyEditorOptions(w);
     s.AutoRefresh = r.AutoRefresh;
     s.DefaultDirectory = r.DefaultDirectory;
     s.Font.Name = r.FontName.left(31);

@@ -167,6 +167,8 @@ TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& program
     if (s.V < 202 && s.TextColor == kColorWindowText) s.TextColor = 0;
     s.PageColor = readInt("PageColor", s.PageColor);
     s.WordWrap = readBool("WordWrap", false);
+    s.ManyUndoLevels = readBool("ManyUndoLevels", false);
+    s.ShowLineNumbers = readBool("ShowLineNumbers", false);
     s.IndentSize = lowByte(readInt("IndentSize", 1));
     if (s.IndentSize == 0) s.IndentSize = 1;
     s.IndentSize = std::min(s.IndentSize, kMaxIndentSize);
@@ -248,6 +250,8 @@ void WriteSettings(TProfileFile& ini, const TSettings& s, const TExitState& exit
     writeInt("TextColor", s.TextColor);
     writeBool("ColorTabs", s.ColorTabs);
     writeBool("WordWrap", s.WordWrap);
+    writeBool("ManyUndoLevels", s.ManyUndoLevels);
+    writeBool("ShowLineNumbers", s.ShowLineNumbers);
     writeInt("IndentSize", s.IndentSize);
     writeBool("UseLargeButtons", s.UseLargeButtons);
     writeBool("HideMenu", s.HideMenu);

@@ -58,6 +58,8 @@ struct TSettings {
     int TextColor = 0;            // current
     int PageColor = kColorWindow; // current
     bool WordWrap = false;
+    bool ManyUndoLevels = false;  // Undo steps back through the whole history; Redo
+    bool ShowLineNumbers = false; // a line-number margin on every page
     int IndentSize = 1;           // 1 to 99
     bool UseLargeButtons = false; // current
     bool HideMenu = false;        // current

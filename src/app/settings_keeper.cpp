@@ -4,6 +4,7 @@
 #include "app/file_page.h"
 #include "app/main_commands.h"
 #include "app/page_tabs.h"
+#include "app/preferences.h"
 #include "app/window_host.h"
 #include "framework/message_boxes.h"
 #include "framework/tab_set.h"
@@ -31,6 +32,7 @@ bool TSettingsKeeper::LoadSettings() {
     properties_.Capacity = s.MaxStoreProperties;
     applyBars();
     applyDefaultFont();
+    ApplyEditorOptions(host_);
     host_.ApplyPageColors();
     rebuildHistoryMenu();
     for (const QString& name : result.WelcomeFiles)

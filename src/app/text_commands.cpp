@@ -517,7 +517,7 @@ void TTextCommands::SplitLines1Click() {
         TransformBlock(*page, block, [&result](QStringView) { return result; });
         return;
     }
-    const int width = std::max(1, page->viewport()->width() - TPliRichEdit::LeftMargin);
+    const int width = std::max(1, page->viewport()->width() - page->TextLeft());
     const TTextWidth widthOf = EditorTextWidth(*page);
     TransformBlockInBackground(
         *page, block,

@@ -137,6 +137,14 @@ void TDlgOptions::buildProgramPage() {
     auto* grid = new QGridLayout(group);
     for (int i = 0; i < 12; ++i)
         grid->addWidget(order[i], i % 6, i / 6);
+    // The editing options every page shares, below the others.
+    manyUndoLevels_ = check("CBManyUndoLevels", "Many Undo Le&vels", group);
+    setHint(manyUndoLevels_, "|Undo steps back through all changes of a document; Redo is "
+                             "Ctrl+Shift+Z");
+    showLineNumbers_ = check("CBShowLineNumbers", "Show Line &Numbers", group);
+    setHint(showLineNumbers_, "|Show the number of each line in a margin left of the text");
+    grid->addWidget(manyUndoLevels_, 6, 0);
+    grid->addWidget(showLineNumbers_, 6, 1);
     defaultDir_ = edit("edtDefaultDir", programPage_);
     setHint(defaultDir_, "|Default directory for File Open/Save dialog box");
     auto* form = new QFormLayout;
@@ -330,6 +338,8 @@ void TDlgOptions::LoadRecord(const TPreferencesRec& r) {
         hideMenu_->setChecked(r.HideMenu);
         hideButtons_->setChecked(r.HideToolBar);
         hideStatus_->setChecked(r.HideStatusLine);
+        manyUndoLevels_->setChecked(r.ManyUndoLevels);
+        showLineNumbers_->setChecked(r.ShowLineNumbers);
         defaultDir_->setText(r.DefaultDirectory);
         filterSize_ = int(r.FileFilter.size());
         updating_ = true;
@@ -382,6 +392,8 @@ void TDlgOptions::StoreRecord(TPreferencesRec& r) {
         r.HideMenu = hideMenu_->isChecked();
         r.HideToolBar = hideButtons_->isChecked();
         r.HideStatusLine = hideStatus_->isChecked();
+        r.ManyUndoLevels = manyUndoLevels_->isChecked();
+        r.ShowLineNumbers = showLineNumbers_->isChecked();
         r.DefaultDirectory = defaultDir_->text();
         std::vector<TFilterItem> list;
         for (int i = 0; i < filters_->count(); ++i)

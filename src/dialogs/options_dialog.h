@@ -83,6 +83,7 @@ private:
     QWidget* miscPage_ = nullptr;
     QCheckBox *stayOnTop_, *largeButtons_, *hideButtons_, *hideStatus_, *autoLoad_, *keepPos_,
         *hideMenu_, *makeBackups_, *useTray_, *autoSave_, *autoLoadFavorites_, *autoRefresh_;
+    QCheckBox *manyUndoLevels_, *showLineNumbers_; // the editing options of every page
     QLineEdit* defaultDir_;
     QCheckBox *wordWrap_, *dosText_, *unixFormat_, *default_;
     QPushButton* font_;

@@ -24,6 +24,8 @@ struct TPreferencesRec {
     bool HideMenu = false;
     bool HideToolBar = false;
     bool HideStatusLine = false;
+    bool ManyUndoLevels = false;  // Undo steps through the whole history; Redo
+    bool ShowLineNumbers = false; // a line-number margin on every page
     bool UseDefaults = true;
     QString FontName; // at most 31 characters
     int FontSize = 10;

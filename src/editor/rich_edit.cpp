@@ -8,6 +8,7 @@
 // change notification (OnEdited, OnChange, the text limit) outside Scintilla's notification, at
 // the end of each operation and key or mouse event, and from a 0 ms timer for anything else.
 #include "editor/rich_edit.h"
+#include "editor/editor_accessible.h"
 #include "editor/sci_view.h"
 #include "framework/wait_cursor.h"
 
@@ -16,7 +17,6 @@
 #include "platform/text_file_loader.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -43,15 +43,6 @@ namespace {
 using SB = QsciScintillaBase;
 
 constexpr int kModEvents = SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE;
-
-// Qt creates an accessible object for every shown widget; QScintilla's counts characters from
-// the start of the document on each caret move. A plain accessible widget avoids that cost.
-// Factories are asked most-derived class first, so this one answers before QScintilla's.
-QAccessibleInterface* PlainEditorAccessible(const QString&, QObject* object) {
-    if (auto* view = qobject_cast<TSciView*>(object))
-        return new QAccessibleWidget(view, QAccessible::EditableText);
-    return nullptr;
-}
 
 // Line breaks of a text as CR LF (a lone CR or LF becomes CR LF).
 QString WithCrLf(const QString& text) {
@@ -251,7 +242,10 @@ TPliRichEdit::TPliRichEdit(QWidget* parent)
     : QWidget(parent), view_(new TSciView(*this)),
       index_([this](qsizetype from, qsizetype length) { return Bytes(from, length); }) {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(PlainEditorAccessible);
+        // Qt creates an accessible object for every shown widget; QScintilla's counts characters
+        // from the start of the document on each caret move. Ours answers from the index.
+        // Factories are asked most-derived class first, so it answers before QScintilla's.
+        QAccessible::installFactory(TEditorAccessible::Create);
         return true;
     }();
     (void)factoryInstalled;
@@ -410,6 +404,7 @@ void TPliRichEdit::FinishFill(bool markModified) {
     if (index_.Bytes() != length) index_.Rebuild(length);
     ApplyStopsToDocument();
     if (markModified) modified_ = true;
+    UpdateLineNumberWidth();
 }
 
 void TPliRichEdit::ApplyStyles() {
@@ -431,6 +426,13 @@ void TPliRichEdit::ApplyStyles() {
     SciColor(SB::SCI_SETSELBACK, 1, pal.color(QPalette::Active, QPalette::Highlight));
     view_->SendScintilla(SB::SCI_SETCARETFORE, fontColor_);
     UpdateDefaultTabWidth();
+    // The line numbers in the colours of the window around the text, sized for the new font.
+    SciColor(SB::SCI_STYLESETFORE, SB::STYLE_LINENUMBER,
+             pal.color(QPalette::Disabled, QPalette::WindowText));
+    SciColor(SB::SCI_STYLESETBACK, SB::STYLE_LINENUMBER,
+             pal.color(QPalette::Active, QPalette::Window));
+    lineNumberDigits_ = 0;
+    UpdateLineNumberWidth();
 }
 
 // Without tab stops a tab goes to the next half inch, rounded to whole space widths.
@@ -452,6 +454,7 @@ const char* TPliRichEdit::Bytes(qsizetype from, qsizetype length) const {
 void TPliRichEdit::DocumentModified(int position, int type, int length) {
     if (filling_ || !(type & kModEvents)) return;
     SettleEdit();
+    RecordAccessibleChange(position, type, length);
     editPending_ = true;
     editPos_ = position;
     if (type & SB::SC_MOD_BEFOREINSERT) {
@@ -471,6 +474,7 @@ void TPliRichEdit::SettleEdit() const {
     if (!editPending_) return;
     editPending_ = false;
     if (editLength_ > 0) index_.Inserted(editPos_, editLength_);
+    RecordAccessibleInsertion();
 }
 
 // Drops Scintilla's cached layouts (changing the cache level does that, without the full rewrap a
@@ -487,6 +491,7 @@ void TPliRichEdit::CompleteChange() {
     SettleEdit();
     const qsizetype length = Sci(SB::SCI_GETLENGTH);
     if (index_.Bytes() != length) index_.Rebuild(length); // an edit we did not see
+    if (showLineNumbers_) UpdateLineNumberWidth();
     if (completing_) return;
     completing_ = true;
     struct TReset {
@@ -499,6 +504,7 @@ void TPliRichEdit::CompleteChange() {
         SettleEdit();
     }
     CheckCursorMove();
+    SendAccessibleEvents();
 }
 
 void TPliRichEdit::Change() {
@@ -515,6 +521,7 @@ void TPliRichEdit::CheckCursorMove() {
     lastAnchor_ = anchor;
     lastCaret_ = caret;
     DoCursorMove();
+    SendAccessibleEvents();
 }
 
 void TPliRichEdit::DoEdited() {
@@ -888,6 +895,7 @@ void TPliRichEdit::ClearUndo() {
 
 bool TPliRichEdit::CanUndo() const {
     if (readOnly_) return false;
+    if (manyUndoLevels_) return Sci(SB::SCI_CANUNDO) != 0;
     return Sci(SB::SCI_CANUNDO) || (lastWasUndo_ && Sci(SB::SCI_CANREDO));
 }
 
@@ -907,7 +915,7 @@ void TPliRichEdit::Undo() {
     if (filling_ || !CanUndo()) return;
     CompleteChange();
     const bool lock = changeLock_;
-    const bool restore = lastWasUndo_ && Sci(SB::SCI_CANREDO);
+    const bool restore = !manyUndoLevels_ && lastWasUndo_ && Sci(SB::SCI_CANREDO);
     changeLock_ = true;
     inUndo_ = true;
     {
@@ -1431,4 +1439,137 @@ bool TPliRichEdit::PrintDocument(const QString& title, QPrinter* printer) {
     const bool printed = out.printRange(view_) != 0;
     Sci(SB::SCI_SETPRINTCOLOURMODE, SB::SC_PRINT_NORMAL);
     return printed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Many undo levels
+
+// A change of the mode starts the one-level toggle afresh: the next Undo undoes.
+void TPliRichEdit::SetManyUndoLevels(bool value) {
+    if (manyUndoLevels_ == value) return;
+    manyUndoLevels_ = value;
+    lastWasUndo_ = false;
+}
+
+bool TPliRichEdit::CanRedo() const {
+    return manyUndoLevels_ && !readOnly_ && Sci(SB::SCI_CANREDO) != 0;
+}
+
+void TPliRichEdit::Redo() {
+    if (filling_ || !CanRedo()) return;
+    CompleteChange();
+    const bool lock = changeLock_;
+    changeLock_ = true;
+    inUndo_ = true;
+    {
+        TWritable writable(*this);
+        Sci(SB::SCI_REDO);
+    }
+    SettleEdit();
+    inUndo_ = false;
+    changeLock_ = lock;
+    lastWasUndo_ = false;
+    modified_ = true;
+    CompleteChange();
+    Change();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line numbers
+
+void TPliRichEdit::SetShowLineNumbers(bool value) {
+    if (showLineNumbers_ == value) return;
+    showLineNumbers_ = value;
+    lineNumberDigits_ = 0;
+    UpdateLineNumberWidth();
+}
+
+int TPliRichEdit::LineNumberWidth() const {
+    return int(Sci(SB::SCI_GETMARGINWIDTHN, 0));
+}
+
+// The width comes from the digits of the line count, measured once per number of digits: no
+// line is measured, so a document of millions of lines costs the same as a short one.
+void TPliRichEdit::UpdateLineNumberWidth() {
+    if (!showLineNumbers_) {
+        if (lineNumberDigits_ != 0 || LineNumberWidth() != 0) Sci(SB::SCI_SETMARGINWIDTHN, 0, 0L);
+        lineNumberDigits_ = 0;
+        return;
+    }
+    int digits = 1;
+    for (qsizetype lines = Sci(SB::SCI_GETLINECOUNT); lines >= 10; lines /= 10)
+        ++digits;
+    if (digits == lineNumberDigits_) return;
+    lineNumberDigits_ = digits;
+    const QByteArray nines(digits, '9');
+    const QByteArray pad(2, '9'); // a digit's width of space on either side
+    const long width = SciText(SB::SCI_TEXTWIDTH, SB::STYLE_LINENUMBER, nines.constData()) +
+                       SciText(SB::SCI_TEXTWIDTH, SB::STYLE_LINENUMBER, pad.constData());
+    Sci(SB::SCI_SETMARGINTYPEN, 0, long(SB::SC_MARGIN_NUMBER));
+    Sci(SB::SCI_SETMARGINWIDTHN, 0, width);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accessibility events
+
+// Called at each change before Scintilla makes it, with the offsets of the text before it: a
+// deletion's text is still there; an insertion's is read when it is counted.
+void TPliRichEdit::RecordAccessibleChange(int position, int type, int length) {
+    accessibleInsertOffset_ = -1;
+    if (!QAccessible::isActive()) return;
+    const qsizetype offset = index_.ToOffset(position);
+    if (type & SB::SC_MOD_BEFOREINSERT) {
+        accessibleInsertOffset_ = offset;
+        return;
+    }
+    accessibleChanges_.push_back(
+        {false, offset, QString::fromUtf8(Bytes(position, length), length)});
+}
+
+void TPliRichEdit::RecordAccessibleInsertion() const {
+    if (accessibleInsertOffset_ < 0) return;
+    if (editLength_ > 0)
+        accessibleChanges_.push_back(
+            {true, accessibleInsertOffset_,
+             QString::fromUtf8(Bytes(editPos_, editLength_), editLength_)});
+    accessibleInsertOffset_ = -1;
+}
+
+// The changes in the order they were made, then the caret and the selection where they moved.
+void TPliRichEdit::SendAccessibleEvents() {
+    if (!QAccessible::isActive()) {
+        accessibleChanges_.clear();
+        accessibleCaret_ = accessibleAnchor_ = -1;
+        return;
+    }
+    if (filling_) return;
+    SettleEdit();
+    std::vector<TAccessibleChange> changes;
+    changes.swap(accessibleChanges_);
+    for (const TAccessibleChange& c : changes) {
+        if (c.inserted) {
+            QAccessibleTextInsertEvent event(view_, int(c.offset), c.text);
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleTextRemoveEvent event(view_, int(c.offset), c.text);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    const qsizetype caret = OffsetOfPosition(Sci(SB::SCI_GETCURRENTPOS));
+    const qsizetype anchor = OffsetOfPosition(Sci(SB::SCI_GETANCHOR));
+    const bool selectionMoved = (anchor != caret || accessibleAnchor_ != accessibleCaret_) &&
+                                (anchor != accessibleAnchor_ || caret != accessibleCaret_);
+    const bool caretMoved = caret != accessibleCaret_;
+    accessibleCaret_ = caret;
+    accessibleAnchor_ = anchor;
+    if (selectionMoved) {
+        QAccessibleTextSelectionEvent event(view_, int(std::min(anchor, caret)),
+                                            int(std::max(anchor, caret)));
+        event.setCursorPosition(int(caret));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (caretMoved) {
+        QAccessibleTextCursorEvent event(view_, int(caret));
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -131,6 +131,12 @@ public:
     // Undoes the last action; a second Undo restores it.
     virtual void Undo();
     virtual bool CanUndo() const;
+    // Many undo levels: Undo steps back through the whole history (no toggling), Redo forward
+    // again. Off (the default), Undo is the one-level toggle above and there is no Redo.
+    bool ManyUndoLevels() const { return manyUndoLevels_; }
+    void SetManyUndoLevels(bool value);
+    bool CanRedo() const;
+    void Redo();
     virtual bool CanClear() const;
     virtual bool CanCut() const;
     virtual bool CanPaste() const;
@@ -171,6 +177,14 @@ public:
     // Shown on a right click (not owned; null: none).
     void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
     QMenu* PopupMenu() const { return popupMenu_; }
+
+    // A margin with the text lines' numbers, as wide as the line count's digits need.
+    bool ShowLineNumbers() const { return showLineNumbers_; }
+    void SetShowLineNumbers(bool value);
+    // Its width in pixels (0 while hidden).
+    int LineNumberWidth() const;
+    // Pixels from the viewport's left edge to where the text begins.
+    int TextLeft() const { return LineNumberWidth() + LeftMargin; }
 
     // --- Search, loading, printing ---
     // Forward search; span -1: the whole text from the start, 0: from the selection's end to the
@@ -238,6 +252,7 @@ private:
     friend class TWritable;
     friend class TSciView;
     friend class TRichEditProbe;
+    friend class TEditorAccessible;
 
     // The component's events, with the adapter's rules.
     void ViewKeyPress(QKeyEvent* event);
@@ -320,4 +335,25 @@ private:
     bool lastWasUndo_ = false; // the last action was our Undo: the next one restores
     qsizetype lastAnchor_ = 0;
     qsizetype lastCaret_ = 0;
+
+    // Program options of every page.
+    bool manyUndoLevels_ = false;
+    bool showLineNumbers_ = false;
+    int lineNumberDigits_ = 0; // the digits the margin is sized for (0: not sized yet)
+    void UpdateLineNumberWidth();
+
+    // Accessibility: what a screen reader is told about changes and caret moves, collected
+    // while Scintilla notifies and sent when the change completes. Only while a client listens.
+    struct TAccessibleChange {
+        bool inserted;
+        qsizetype offset;
+        QString text;
+    };
+    mutable std::vector<TAccessibleChange> accessibleChanges_;
+    mutable qsizetype accessibleInsertOffset_ = -1; // of the pending insertion
+    qsizetype accessibleCaret_ = -1;                // what the last events said
+    qsizetype accessibleAnchor_ = -1;
+    void RecordAccessibleChange(int position, int type, int length);
+    void RecordAccessibleInsertion() const;
+    void SendAccessibleEvents();
 };

@@ -1,7 +1,7 @@
 // The browser link: addresses from text, mail addresses, link runs, file addresses, the
 // browser's kind and command line, detection, DDE and starting the browser.
 #include "browser/browser_link.h"
-#include "browser/link_text.h"
+#include "text/link_text.h"
 
 #include "file_test_helpers.h"
 #include "support/seams.h"

@@ -101,6 +101,8 @@ TSettings Changed() {
     s.TextColor = 0x00112233;
     s.PageColor = 0x00FFEEDD;
     s.WordWrap = true;
+    s.ManyUndoLevels = true;
+    s.ShowLineNumbers = true;
     s.IndentSize = 4;
     s.UseLargeButtons = true;
     s.HideMenu = true;
@@ -144,7 +146,8 @@ TEST(Settings, DefaultsAreWrittenInTheFileOrder) {
         "FavoriteName=Favorite\r\nAutoSaveFiles=0\r\nAutoRefresh=0\r\nMakeBackups=0\r\n"
         "AutoSavePos=1\r\nMinimizeToTray=0\r\nFontName=Courier New\r\nFontSize=10\r\n"
         "FontStyle=\r\nTabSettings=\r\nTabUnits=0\r\nPageColor=-2147483643\r\nTextColor=0\r\n"
-        "ColorTabs=1\r\nWordWrap=0\r\nIndentSize=1\r\nUseLargeButtons=0\r\nHideMenu=0\r\n"
+        "ColorTabs=1\r\nWordWrap=0\r\nManyUndoLevels=0\r\nShowLineNumbers=0\r\nIndentSize="
+        "1\r\nUseLargeButtons=0\r\nHideMenu=0\r\n"
         "HideButtonBar=0\r\nHideRuler=0\r\nHideStatusBar=0\r\nRulerUnits=0\r\n"
         "DefaultDirectory=\r\nFileBoxFilter=Text files (*.txt)|*.txt|DOS Ascii "
         "(*.txt;*.asc)|*.txt;*.asc|HTML files (*.*htm*)|*.*htm*|Ini files (*.ini)|*.ini|"

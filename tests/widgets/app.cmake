@@ -31,3 +31,9 @@ quillory_add_test(widgets_options_dialog LABEL widgets
 quillory_add_test(widgets_main_window_keys LABEL widgets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_window_keys_test.cpp
     LIBS quillory_app)
+quillory_add_test(widgets_editor_options LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_options_test.cpp
+    LIBS quillory_app)
+quillory_add_test(widgets_editor_accessible LABEL widgets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_accessible_test.cpp
+    LIBS quillory_app)

@@ -284,7 +284,8 @@ TEST(FocusedDocumentKeys, EveryMenuKeyReachesItsItem) {
         const QKeyCombination k = QKeySequence(keys)[0];
         QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
         QApplication::processEvents();
-        EXPECT_EQ(triggered, editorOwn.contains(keys) ? 0 : 1)
+        // A hidden item's key is off with it (Redo while one undo level is set).
+        EXPECT_EQ(triggered, editorOwn.contains(keys) || !item->isVisible() ? 0 : 1)
             << name.toStdString() << " " << keys.toStdString();
     }
 }

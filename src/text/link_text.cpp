@@ -1,5 +1,5 @@
 // Address extraction and the file-name form of addresses.
-#include "browser/link_text.h"
+#include "text/link_text.h"
 
 #include "platform/file_paths.h"
 
