@@ -109,16 +109,6 @@ qsizetype CommonTail(QStringView a, QStringView b, qsizetype head) {
     return i;
 }
 
-// Bytes of the UTF-8 form of a text without lone surrogates.
-qsizetype Utf8Length(QStringView text) {
-    qsizetype n = text.size();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80) n += (u < 0x800 || QChar::isSurrogate(u)) ? 1 : 2;
-    }
-    return n;
-}
-
 // The X11 primary selection of a selection a text tool made: its text is read from the editor
 // when another program asks for it, not copied out at once (a tool's result may be the whole
 // document). Line breaks as LF, as the editor's own copies have them.
@@ -317,14 +307,20 @@ bool TransformBlockInBackground(TPliRichEdit& editor, TTextRange block, TBlockTr
     auto input =
         std::make_shared<const QString>(DecodeUtf8(editor.Utf8Text().sliced(from, to - from)));
     struct TResult {
-        QByteArray middle;       // the part that changed, as UTF-8
-        qsizetype headBytes = 0; // unchanged bytes before it
-        qsizetype tailBytes = 0; // and after it
-        qsizetype units = 0;     // UTF-16 length of the whole result
+        QByteArray middle;   // the part that changed, as UTF-8
+        qsizetype head = 0;  // unchanged characters before it
+        qsizetype tail = 0;  // and after it
+        qsizetype units = 0; // UTF-16 length of the whole result
         bool changed = false;
     };
     auto result = std::make_shared<TResult>();
     bool ended = false;
+    // Events run while the work does: a document reloaded or closed meanwhile keeps what it got.
+    const QPointer<TPliRichEdit> alive(&editor);
+    bool changedMeanwhile = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&editor, &TPliRichEdit::OnChange, &editor,
+                         [&changedMeanwhile] { changedMeanwhile = true; });
     try {
         TBackgroundWork work(message, editor.window());
         ended = work.Run([input, result, transform = std::move(transform)](TWorkControl& control) {
@@ -337,14 +333,19 @@ bool TransformBlockInBackground(TPliRichEdit& editor, TTextRange block, TBlockTr
             result->units = out.size();
             result->changed = head < text.size() || head < out.size();
             if (!result->changed) return;
-            result->headBytes = Utf8Length(QStringView(text).first(head));
-            result->tailBytes = Utf8Length(QStringView(text).last(tail));
+            result->head = head;
+            result->tail = tail;
             result->middle = EncodeUtf8(QStringView(out).sliced(head, out.size() - head - tail));
         });
+        QObject::disconnect(watch);
+        if (!alive) return false;
+        if (changedMeanwhile) ended = false;
         if (ended && result->changed) {
             editor.SetUpdating(true);
             try {
-                editor.ReplaceBytes(from + result->headBytes, to - result->tailBytes,
+                // The editor's own offsets, as ReplaceRange has them.
+                editor.ReplaceBytes(editor.PositionOfOffset(block.start + result->head),
+                                    editor.PositionOfOffset(block.end() - result->tail),
                                     result->middle);
             } catch (...) {
                 editor.SetUpdating(false);
@@ -353,7 +354,8 @@ bool TransformBlockInBackground(TPliRichEdit& editor, TTextRange block, TBlockTr
             editor.SetUpdating(false);
         }
     } catch (...) {
-        SelectToolResult(editor, block);
+        QObject::disconnect(watch);
+        if (alive) SelectToolResult(editor, block);
         throw;
     }
     if (!ended) {

@@ -1,12 +1,14 @@
 // The worker runs in Qt's global thread pool (the application waits for it before it ends). The
-// window's thread waits for it briefly without turning the event loop, so short work shows no
-// window and lets no other event in; then it opens the progress window and turns the event loop
-// until the work ends or Cancel is pressed.
+// window's thread waits for it briefly without turning the event loop, so short work lets no
+// other event in; then it turns the event loop without user input (the window repaints) until
+// the progress window is due, and then with the progress window open until the work ends or
+// Cancel is pressed.
 #include "framework/background_work.h"
 
 #include "framework/gauge.h"
 #include "framework/progress_window.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThreadPool>
 #include <QTimer>
@@ -32,6 +34,11 @@ struct TJob {
     std::exception_ptr error;
 };
 
+// Work is waited for this long before any event runs.
+constexpr int kQuietMs = 50;
+// How often the window's thread looks whether the work has ended: before the progress window
+// shows, and while it is open (it also moves the gauge then).
+constexpr int kQuietPollMs = 5;
 constexpr int kPollMs = 20;
 
 } // namespace
@@ -67,11 +74,31 @@ bool TBackgroundWork::Run(std::function<void(TWorkControl&)> work) {
         if (job->error) std::rethrow_exception(job->error);
         return true;
     };
+    auto isDone = [&job] {
+        const std::lock_guard lock(job->mutex);
+        return job->done;
+    };
     {
+        // Short work: done before any event runs.
         std::unique_lock lock(job->mutex);
-        if (job->ended.wait_for(lock, std::chrono::milliseconds(ShowDelay()),
+        if (job->ended.wait_for(lock, std::chrono::milliseconds(std::min(ShowDelay(), kQuietMs)),
                                 [&job] { return job->done; }))
             return finished();
+    }
+    if (ShowDelay() > kQuietMs) {
+        // Until the progress window shows, the window repaints and timers run; keys and clicks
+        // wait.
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(kQuietPollMs);
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (isDone() || waited.elapsed() >= ShowDelay() - kQuietMs) loop.quit();
+        });
+        poll.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (isDone()) return finished();
     }
     if (!shown_) {
         ShowProgress(QString(), message_, 0, 1000, owner_);
@@ -81,11 +108,7 @@ bool TBackgroundWork::Run(std::function<void(TWorkControl&)> work) {
     QTimer poll;
     poll.setInterval(kPollMs);
     auto check = [&] {
-        const bool done = [&] {
-            const std::lock_guard lock(job->mutex);
-            return job->done;
-        }();
-        if (ProgressCancelled() || done) {
+        if (ProgressCancelled() || isDone()) {
             loop.quit();
             return;
         }

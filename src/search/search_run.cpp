@@ -181,7 +181,8 @@ struct TPageJob {
     TPageJob(TPliRichEdit* page, QString text, qsizetype caret, bool wrap)
         : page(page), text(std::move(text)), caret(caret), wrap(wrap) {}
     QPointer<TPliRichEdit> page;
-    QString text; // the page's text when Replace All began
+    bool changedMeanwhile = false; // changed while the replacement was worked out: left alone
+    QString text;                  // the page's text when Replace All began
     qsizetype caret = 0;
     bool wrap = false;
     // Worked out on the worker thread:
@@ -245,7 +246,7 @@ void ComputeReplacement(TPageJob& job, const QString& findText, const QString& r
 
 // Puts a worked-out replacement into its page as one step.
 TPageReplacement ApplyReplacement(const TPageJob& job) {
-    if (job.count == 0 || !job.page) return {};
+    if (job.count == 0 || !job.page || job.changedMeanwhile) return {};
     TPliRichEdit& page = *job.page;
     const qsizetype from = page.PositionOfOffset(job.lo);
     const qsizetype to = page.PositionOfOffset(job.hi);
@@ -469,6 +470,13 @@ int TSearchRun::ReplaceAll() {
             dlgReplace_.ShowReplaceCount(0);
             return 0;
         }
+        // Events run while the work does: a page reloaded meanwhile keeps what it got.
+        std::vector<QMetaObject::Connection> watches;
+        for (TPageJob& job : plan->jobs)
+            watches.push_back(QObject::connect(job.page.data(), &TPliRichEdit::OnChange,
+                                               job.page.data(),
+                                               [&job] { job.changedMeanwhile = true; }));
+        const QPointer<TPliRichEdit> startAlive(start);
         TBackgroundWork work(QStringLiteral("Replacing ..."), host_.RedrawWindow());
         const bool ended = work.Run([plan, s, replacement](TWorkControl& control) {
             const int total = int(plan->jobs.size());
@@ -479,9 +487,11 @@ int TSearchRun::ReplaceAll() {
                 control.SetProgress(1000 * (k + 1) / total);
             }
         });
+        for (const QMetaObject::Connection& watch : watches)
+            QObject::disconnect(watch);
         if (!ended) {
             // Cancelled: every page as it was, the start page's selection again.
-            if (start) start->SetSel(searchStartPos_, searchStartLen_);
+            if (startAlive) startAlive->SetSel(searchStartPos_, searchStartLen_);
             return 0;
         }
         std::optional<TRedrawSuspension> suspension;

@@ -189,6 +189,38 @@ TEST_F(LongCommands, CancelledReplaceAllChangesNoDocument) {
     }
 }
 
+// Events run while the work does: a document reloaded meanwhile keeps the text it got then, for
+// a text tool and for Replace All alike.
+TEST_F(LongCommands, ADocumentReloadedWhileTheWorkRunsKeepsItsNewText) {
+    const QString text = BigText();
+    const QString reloaded = QStringLiteral("reloaded\r\nneedle\r\nabc");
+    TFilePage* page = window->CurrentPage();
+    TWindowSearch& search = window->Search();
+    search.dlgReplace.SetSearchToken("needle");
+    search.dlgReplace.SetReplaceToken("thread");
+    ScopedMessageBoxes boxes;
+    const std::function<void()> commands[] = {
+        [&] { EXPECT_TRUE(window->Commands().Run(QLatin1String("SortLines1"))); },
+        [&] { EXPECT_EQ(search.Run().ReplaceAll(), 0); },
+    };
+    for (const auto& command : commands) {
+        Load(page, text, false);
+        bool done = false;
+        QTimer reload;
+        reload.setInterval(0);
+        QObject::connect(&reload, &QTimer::timeout, [&] {
+            TfrmProcessInfo* progress = ProgressWindow();
+            if (done || !progress || !progress->isVisible()) return;
+            done = true;
+            Load(page, reloaded, false);
+        });
+        reload.start();
+        command();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(page->Text(), reloaded);
+    }
+}
+
 TEST_F(LongCommands, Screenshot) {
     Load(window->CurrentPage(), BigText(), false);
     bool saved = false;
