@@ -7,9 +7,13 @@
 #   QUILLORY_BENCH_FILES="2MB 100MB"   the multi-line files to open (empty: none; the tab-stop
 #                                      row only with QUILLORY_BENCH_TABS=1 then)
 #   QUILLORY_BENCH_LINES="5MB_line"    the single-line files (empty: none)
-#   QUILLORY_BENCH_TEXT=1              adds Edit > Lines > Sort of 1 000 000 lines and Replace All
-#                                      of 500 000 hits in 50 MB, pressed in the window, beside
-#                                      GNU sort -f and sed on the same files
+#   QUILLORY_BENCH_TEXT=1              adds Edit > Lines > Sort of 1 000 000 and of 2 500 000 lines
+#                                      and Replace All of 500 000 hits in 50 MB, pressed in the
+#                                      window, beside GNU sort -f and sed on the same files, in
+#                                      rounds of window, anchor, window, anchor
+#   QUILLORY_BENCH_SNAPSHOTS=1         keeps the recovery snapshots on during those commands (off
+#                                      by default: the snapshot of the changed document is
+#                                      written by a thread of its own after the command)
 #   QUILLORY_BENCH_A11Y=1              adds keys at the end of 100 MB with a screen reader's
 #                                      accessibility bus and a client listening to the program's
 #                                      text and caret events (AT-SPI), beside the same without
@@ -192,28 +196,25 @@ anchor_ms() {
 command_row() {
     local label=$1 ms=$2 anchor=$3 anchor_label=$4 allowed=$5
     awk -v l="$label" -v w="$ms" -v a="$anchor" -v n="$anchor_label" -v g="$allowed" 'BEGIN {
-        printf "  %-34s %9d %9d %8.2f %7s  %s\n", l, w, a, w / a, g, n }'
+        printf "  %-38s %9d %9d %8.2f %7s  %s\n", l, w, a, w / a, g, n }'
 }
-if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
-    SORT_DOC="$DATA/text-document.txt"
-    [[ -s "$SORT_DOC" ]] || "$BUILD/bin/text_bench" --dump="$SORT_DOC"
-    REPLACE_DOC="$DATA/replace-50MB.txt"
-    # 1 000 000 lines of about 50 bytes, every second one with "needle" in one of three spellings.
-    [[ -s "$REPLACE_DOC" ]] || awk 'BEGIN { split("needle Needle NEEDLE", n, " ");
-        for (i = 0; i < 1000000; i++) printf "line %07d of the text with words %s\r\n", i,
-            (i % 2 ? n[int(i / 2) % 3 + 1] : "and more") }' >"$REPLACE_DOC"
-    echo "== Text tools in the window (ms until idle; anchor best of 3; ratio window / anchor)"
-    printf '  %-34s %9s %9s %8s %7s  %s\n' command window_ms anchor_ms ratio target anchor
-    start_program sort "$SORT_DOC" ""
-    DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+# Presses keys in the focused window of the running program and sets COMMAND_MS to the time until it is
+# idle again.
+press_and_wait() {
+    local start
     start=$(now_ms)
-    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 alt+e l s
+    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 "$@"
     wait_idle "$start" 500
-    sort_ms=$IDLE_MS
+    COMMAND_MS=$IDLE_MS
+}
+sort_in_window() {
+    start_program sort "$1" "$TEXT_OPTIONS"
+    DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    press_and_wait alt+e l s
     stop_program
-    anchor=$(anchor_ms env LC_ALL=C sort -f "$SORT_DOC")
-    command_row "Sort, 1 000 000 lines" "$sort_ms" "$anchor" "LC_ALL=C sort -f" 1.5
-    start_program replace "$REPLACE_DOC" ""
+}
+replace_in_window() {
+    start_program replace "$1" "$TEXT_OPTIONS"
     DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 ctrl+r
     sleep 0.5
@@ -222,13 +223,45 @@ if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
     DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 30 alt+p
     DISPLAY=":$DISPLAY_NUMBER" xdotool type --delay 10 haystack
     sleep 0.3
-    start=$(now_ms)
-    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 0 alt+a
-    wait_idle "$start" 500
-    replace_ms=$IDLE_MS
+    press_and_wait alt+a
     stop_program
-    anchor=$(anchor_ms env LC_ALL=C.UTF-8 sed 's/needle/haystack/gI' "$REPLACE_DOC")
-    command_row "Replace All, 500 000 hits, 50 MB" "$replace_ms" "$anchor" "sed s///gI" 2
+}
+if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
+    TEXT_OPTIONS=$'MaxSnapshotSize=0\r\n'
+    [[ -n "${QUILLORY_BENCH_SNAPSHOTS:-}" ]] && TEXT_OPTIONS=
+    SORT_DOC="$DATA/text-document.txt"
+    [[ -s "$SORT_DOC" ]] || "$BUILD/bin/text_bench" --dump="$SORT_DOC"
+    # 2 500 000 lines of about 60 bytes: the lines above, each with a number after it, over again.
+    BIG_SORT_DOC="$DATA/sort-2.5M-lines.txt"
+    [[ -s "$BIG_SORT_DOC" ]] || awk 'BEGIN { RS = "\r\n"; ORS = "\r\n" } { line[NR] = $0 }
+        END { n = 0; for (p = 0; n < 2500000; p++) for (i = 1; i <= NR && n < 2500000; i++) {
+            print line[i] " " (i * 7 + p * 131) % 997; n++ } }' "$SORT_DOC" >"$BIG_SORT_DOC"
+    REPLACE_DOC="$DATA/replace-50MB.txt"
+    # 1 000 000 lines of about 50 bytes, every second one with "needle" in one of three spellings.
+    [[ -s "$REPLACE_DOC" ]] || awk 'BEGIN { split("needle Needle NEEDLE", n, " ");
+        for (i = 0; i < 1000000; i++) printf "line %07d of the text with words %s\r\n", i,
+            (i % 2 ? n[int(i / 2) % 3 + 1] : "and more") }' >"$REPLACE_DOC"
+    echo "== Text tools in the window (ms until idle; anchor best of 3; ratio window / anchor)"
+    [[ -z "$TEXT_OPTIONS" ]] || echo "   (recovery snapshots off: QUILLORY_BENCH_SNAPSHOTS=1 keeps them)"
+    printf '  %-38s %9s %9s %8s %7s  %s\n' command window_ms anchor_ms ratio target anchor
+    for round in 1 2; do
+        sort_in_window "$SORT_DOC"
+        window_ms=$COMMAND_MS
+        anchor=$(anchor_ms env LC_ALL=C sort -f "$SORT_DOC")
+        command_row "Sort, 1 000 000 lines ($round)" "$window_ms" "$anchor" "LC_ALL=C sort -f" 1.5
+    done
+    for round in 1 2; do
+        sort_in_window "$BIG_SORT_DOC"
+        window_ms=$COMMAND_MS
+        anchor=$(anchor_ms env LC_ALL=C sort -f "$BIG_SORT_DOC")
+        command_row "Sort, 2 500 000 lines ($round)" "$window_ms" "$anchor" "LC_ALL=C sort -f" 2
+    done
+    for round in 1 2; do
+        replace_in_window "$REPLACE_DOC"
+        window_ms=$COMMAND_MS
+        anchor=$(anchor_ms env LC_ALL=C.UTF-8 sed 's/needle/haystack/gI' "$REPLACE_DOC")
+        command_row "Replace All, 500 000 hits ($round)" "$window_ms" "$anchor" "sed s///gI" 2
+    done
 fi
 
 # Bad input (QUILLORY_BENCH_BAD=1; QUILLORY_BENCH_HUGE=1 adds a 1 GB single line;

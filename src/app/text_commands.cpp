@@ -4,6 +4,7 @@
 // functions of src/text, and hands the editor the part that changed as one replacement of the
 // selection: one undo step and one change notification, however large the block.
 #include "app/text_commands.h"
+#include "framework/background_work.h"
 #include "framework/wait_cursor.h"
 
 #include "app/file_page.h"
@@ -16,12 +17,15 @@
 #include "text/line_operations.h"
 #include "text/split_line.h"
 #include "text/stamps.h"
+#include "text/utf8_convert.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
+#include <QMimeData>
+#include <QPointer>
 #include <QStringList>
 
 #include <algorithm>
@@ -104,6 +108,40 @@ qsizetype CommonTail(QStringView a, QStringView b, qsizetype head) {
     while (i > 0 && (QChar::isLowSurrogate(pa[-i]) || pa[-i] == u'\n'))
         --i;
     return i;
+}
+
+// The X11 primary selection of a selection a text tool made: its text is read from the editor
+// when another program asks for it, not copied out at once (a tool's result may be the whole
+// document). Line breaks as LF, as the editor's own copies have them.
+class TLiveSelection : public QMimeData {
+public:
+    explicit TLiveSelection(TPliRichEdit& editor) : editor_(&editor) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& mimeType) const override {
+        return mimeType == QLatin1String("text/plain");
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+        if (!editor_ || mimeType != QLatin1String("text/plain")) return {};
+        const QString text = editor_->SelText();
+        QString lf;
+        lf.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] != u'\r' || i + 1 == text.size() || text[i + 1] != u'\n') lf += text[i];
+        return lf;
+    }
+
+private:
+    QPointer<TPliRichEdit> editor_;
+};
+
+// Selects a range a tool made without copying it out; the primary selection reads it on demand.
+void SelectToolResult(TPliRichEdit& editor, TTextRange range) {
+    editor.SetSelQuietly(int(range.start), int(range.length));
+    QClipboard* clipboard = QApplication::clipboard();
+    if (range.length > 0 && clipboard && clipboard->supportsSelection())
+        clipboard->setMimeData(new TLiveSelection(editor), QClipboard::Selection);
 }
 
 // The advances of characters in a font, each measured once.
@@ -224,7 +262,7 @@ void ExtendSelectionToLines(TPliRichEdit& editor, bool extendUp, bool extendDown
             l = LineEnd(editor, last) - s;
         }
     }
-    editor.SetSel(s, l);
+    SelectToolResult(editor, {s, l});
 }
 
 void SelectLines(TPliRichEdit& editor, int first, int last) {
@@ -259,6 +297,74 @@ TTextRange TransformBlock(TPliRichEdit& editor, TTextRange block,
     }
     finish();
     return selected;
+}
+
+bool TransformBlockInBackground(TPliRichEdit& editor, TTextRange block, TBlockTransform transform,
+                                const QString& message, TTextRange before) {
+    TWaitCursor wait;
+    const qsizetype from = editor.PositionOfOffset(block.start);
+    const qsizetype to = editor.PositionOfOffset(block.end());
+    // The worker reads a copy, made here on all cores: the event loop turns meanwhile.
+    auto input =
+        std::make_shared<const QString>(DecodeUtf8(editor.Utf8Text().sliced(from, to - from)));
+    struct TResult {
+        QByteArray middle;   // the part that changed, as UTF-8
+        qsizetype head = 0;  // unchanged characters before it
+        qsizetype tail = 0;  // and after it
+        qsizetype units = 0; // UTF-16 length of the whole result
+        bool changed = false;
+    };
+    auto result = std::make_shared<TResult>();
+    bool ended = false;
+    // Events run while the work does: a document reloaded or closed meanwhile keeps what it got.
+    const QPointer<TPliRichEdit> alive(&editor);
+    bool changedMeanwhile = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&editor, &TPliRichEdit::OnChange, &editor,
+                         [&changedMeanwhile] { changedMeanwhile = true; });
+    try {
+        TBackgroundWork work(message, editor.window());
+        ended = work.Run([input, result, transform = std::move(transform)](TWorkControl& control) {
+            const QString& text = *input;
+            const QString out = transform(text);
+            control.SetProgress(850);
+            if (control.Cancelled()) return;
+            const qsizetype head = CommonHead(text, out);
+            const qsizetype tail = CommonTail(text, out, head);
+            result->units = out.size();
+            result->changed = head < text.size() || head < out.size();
+            if (!result->changed) return;
+            result->head = head;
+            result->tail = tail;
+            result->middle = EncodeUtf8(QStringView(out).sliced(head, out.size() - head - tail));
+        });
+        QObject::disconnect(watch);
+        if (!alive) return false;
+        if (changedMeanwhile) ended = false;
+        if (ended && result->changed) {
+            editor.SetUpdating(true);
+            try {
+                // The editor's own offsets, as ReplaceRange has them.
+                editor.ReplaceBytes(editor.PositionOfOffset(block.start + result->head),
+                                    editor.PositionOfOffset(block.end() - result->tail),
+                                    result->middle);
+            } catch (...) {
+                editor.SetUpdating(false);
+                throw;
+            }
+            editor.SetUpdating(false);
+        }
+    } catch (...) {
+        QObject::disconnect(watch);
+        if (alive) SelectToolResult(editor, block);
+        throw;
+    }
+    if (!ended) {
+        editor.SetSelQuietly(int(before.start), int(before.length));
+        return false;
+    }
+    SelectToolResult(editor, {block.start, result->units});
+    return true;
 }
 
 bool AddLogStamp(TWindowHost& host, TPliRichEdit& editor) {
@@ -326,6 +432,7 @@ void TTextCommands::Register(TMainCommands& commands) {
 void TTextCommands::ProcessLines(TLineOperation operation) {
     TFilePage* page = WritablePage(host_);
     if (!page || page->IsEmpty()) return;
+    const TTextRange before{page->SelStart(), page->SelLength()};
     int first = 0, last = 0;
     const bool onLines = page->HasSelection() || operation == loTrimBlanks ||
                          operation == loIndent || operation == loUnindent;
@@ -340,10 +447,13 @@ void TTextCommands::ProcessLines(TLineOperation operation) {
     const TTextRange block = onLines ? TTextRange{page->SelStart(), page->SelLength()}
                                      : TTextRange{0, page->TextLength()};
     const int indentSize = host_.Settings().IndentSize;
-    TransformBlock(*page, block, [operation, indentSize](QStringView text) -> QString {
+    const QLocale locale;
+    const QString message = operation == loSort ? QStringLiteral("Sorting lines ...")
+                                                : QStringLiteral("Processing lines ...");
+    auto transform = [operation, indentSize, locale](QStringView text) -> QString {
         switch (operation) {
         case loSort:
-            return SortLines(text, QLocale());
+            return SortLines(text, locale);
         case loAdjustLineBreaks:
             return AdjustLineBreaks(text);
         case loCompress:
@@ -356,7 +466,8 @@ void TTextCommands::ProcessLines(TLineOperation operation) {
             return UnindentBlock(text, indentSize);
         }
         return text.toString();
-    });
+    };
+    TransformBlockInBackground(*page, block, transform, message, before);
 }
 
 void TTextCommands::MakeParagraph() {
@@ -371,9 +482,12 @@ void TTextCommands::MakeParagraph() {
         if (b >= page->LineCount() - 1) return; // the last line has nothing to join
         b = TextLineLast(*page, b + 1);
     }
+    const TTextRange before{start, length};
     SelectLines(*page, a, b);
-    TransformBlock(*page, {page->SelStart(), page->SelLength()},
-                   [](QStringView text) { return JoinLines(text); });
+    TransformBlockInBackground(
+        *page, {page->SelStart(), page->SelLength()},
+        [](QStringView text) { return JoinLines(text); }, QStringLiteral("Joining lines ..."),
+        before);
 }
 
 void TTextCommands::SplitLines1Click() {
@@ -409,9 +523,10 @@ void TTextCommands::SplitLines1Click() {
     }
     const int width = std::max(1, page->viewport()->width() - page->TextLeft());
     const TTextWidth widthOf = EditorTextWidth(*page);
-    TransformBlock(*page, block, [width, &widthOf](QStringView text) {
-        return SplitBlockToWidth(text, width, widthOf);
-    });
+    TransformBlockInBackground(
+        *page, block,
+        [width, widthOf](QStringView text) { return SplitBlockToWidth(text, width, widthOf); },
+        QStringLiteral("Splitting lines ..."), {start, length});
 }
 
 void TTextCommands::DeleteLine1Click() {
@@ -427,6 +542,7 @@ void TTextCommands::DeleteLine1Click() {
 void TTextCommands::ChangeSelCase(TCaseChange change) {
     TFilePage* page = WritablePage(host_);
     if (!page) return;
+    const TTextRange before{page->SelStart(), page->SelLength()};
     if (change == TCaseChange::Capitalize) {
         // Whole words: the text lines of the selection's ends are all the widening looks at.
         int start = 0, length = 0;
@@ -440,16 +556,21 @@ void TTextCommands::ChangeSelCase(TCaseChange change) {
             page->SetSel(int(words.start + from), int(words.length));
     }
     if (!page->HasSelection()) return;
-    TransformBlock(*page, {page->SelStart(), page->SelLength()},
-                   [change](QStringView text) { return ChangeCase(text, change); });
+    TransformBlockInBackground(
+        *page, {page->SelStart(), page->SelLength()},
+        [change](QStringView text) { return ChangeCase(text, change); },
+        QStringLiteral("Changing case ..."), before);
 }
 
 void TTextCommands::ConvertSpaces(TSpaceConversion conversion) {
     TFilePage* page = WritablePage(host_);
     if (!page || page->IsEmpty()) return;
-    if (page->SelLength() < 3) page->SelectAll();
-    TransformBlock(*page, {page->SelStart(), page->SelLength()},
-                   [conversion](QStringView text) { return ::ConvertSpaces(text, conversion); });
+    const TTextRange before{page->SelStart(), page->SelLength()};
+    if (page->SelLength() < 3) SelectToolResult(*page, {0, page->TextLength()});
+    TransformBlockInBackground(
+        *page, {page->SelStart(), page->SelLength()},
+        [conversion](QStringView text) { return ::ConvertSpaces(text, conversion); },
+        QStringLiteral("Converting spaces ..."), before);
 }
 
 void TTextCommands::SBPasteTimeClick() {

@@ -80,3 +80,13 @@ void SelectLines(TPliRichEdit& editor, int first, int last);
 // restored and the failure goes on to the caller. Returns the result's range.
 TTextRange TransformBlock(TPliRichEdit& editor, TTextRange block,
                           const std::function<QString(QStringView)>& transform);
+
+// A transform of a block's text; it runs on a worker thread, so it holds what it uses by value.
+using TBlockTransform = std::function<QString(QStringView)>;
+// The same for commands that may take long on a big document: the transform runs on a worker
+// thread over a copy of the block while the window's event loop turns, under the progress
+// window with `message` once it lasts; the part that changed replaces the block as one undo
+// step, and the result is selected. Cancel leaves the text, its modified state and the undo
+// history untouched and selects `before` again: then false.
+bool TransformBlockInBackground(TPliRichEdit& editor, TTextRange block, TBlockTransform transform,
+                                const QString& message, TTextRange before);

@@ -689,15 +689,32 @@ void TPliRichEdit::ReplaceRange(int start, int length, const QString& text, bool
     const qsizetype total = TextLength();
     const qsizetype from = std::clamp<qsizetype>(start, 0, total);
     const qsizetype to = std::clamp<qsizetype>(from + std::max(length, 0), from, total);
-    const qsizetype a = PositionOfOffset(from);
-    const qsizetype b = PositionOfOffset(to);
-    const QByteArray utf8 = text.toUtf8();
+    ReplaceBytes(PositionOfOffset(from), PositionOfOffset(to), text.toUtf8(), canUndo);
+}
+
+void TPliRichEdit::SetSelQuietly(int start, int length) {
+    CompleteChange();
+    const qsizetype total = TextLength();
+    const qsizetype anchor = std::clamp<qsizetype>(start, 0, total);
+    const qsizetype caret = std::clamp<qsizetype>(qsizetype(start) + length, 0, total);
+    // SCI_SETSELECTION sets the selection without claiming the primary selection.
+    Sci(SB::SCI_SETSELECTION, PositionOfOffset(caret), long(PositionOfOffset(anchor)));
+    Sci(SB::SCI_SCROLLCARET);
+    CheckCursorMove();
+}
+
+void TPliRichEdit::ReplaceBytes(qsizetype from, qsizetype to, QByteArrayView utf8, bool canUndo) {
+    if (filling_) return;
+    CompleteChange();
+    const qsizetype length = Sci(SB::SCI_GETLENGTH);
+    const qsizetype a = std::clamp<qsizetype>(from, 0, length);
+    const qsizetype b = std::clamp<qsizetype>(to, a, length);
     {
         TWritable writable(*this);
         if (!canUndo) Sci(SB::SCI_SETUNDOCOLLECTION, 0);
         Sci(SB::SCI_BEGINUNDOACTION);
         Sci(SB::SCI_SETTARGETRANGE, a, long(b));
-        SciText(SB::SCI_REPLACETARGET, utf8.size(), utf8.constData());
+        SciText(SB::SCI_REPLACETARGET, utf8.size(), utf8.isEmpty() ? "" : utf8.constData());
         Sci(SB::SCI_ENDUNDOACTION);
         Sci(SB::SCI_GOTOPOS, a + utf8.size());
         if (!canUndo) {
@@ -1309,9 +1326,25 @@ QByteArray TPliRichEdit::FromMime(const QMimeData* source, bool& rectangular) co
 // Other programs on this platform expect LF breaks on the clipboard; a paste turns them back.
 QMimeData* TPliRichEdit::ToMime(const QByteArray& text, bool) const {
     auto* data = new QMimeData; // ownership passes to the caller
-    QString plain = QString::fromUtf8(text);
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    data->setText(plain);
+    // CR LF to LF in one pass over the bytes (QString::replace moves the rest of a long text
+    // again for every batch of breaks: seconds for a selection of a million lines).
+    QByteArray lf(text.size(), Qt::Uninitialized);
+    char* out = lf.data();
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+        const char* stop = cr ? cr : end;
+        std::memcpy(out, p, size_t(stop - p));
+        out += stop - p;
+        p = stop;
+        if (cr) {
+            if (cr + 1 == end || cr[1] != '\n') *out++ = '\r'; // a lone CR stays
+            p = cr + 1;
+        }
+    }
+    lf.truncate(out - lf.constData());
+    data->setText(QString::fromUtf8(lf));
     return data;
 }
 

@@ -80,6 +80,12 @@ public:
     // alone: a large programmatic selection would be copied out (the X11 primary selection).
     // The caret ends after the inserted text.
     void ReplaceRange(int start, int length, const QString& text, bool canUndo = true);
+    // The same over byte positions of Utf8Text, with the new text as UTF-8 (the editor's own
+    // form, so a large result is handed over without a conversion).
+    void ReplaceBytes(qsizetype from, qsizetype to, QByteArrayView utf8, bool canUndo = true);
+    // Selects as SetSel does, without copying the selection out to other programs at once (the
+    // X11 primary selection): for a large selection a program makes, not the user.
+    void SetSelQuietly(int start, int length);
     bool HasSelection() const { return SelLength() > 0; }
     bool NotAllSelected() const { return SelLength() != TextLength(); }
 

@@ -3,15 +3,20 @@
 #include "framework/wait_cursor.h"
 
 #include "editor/rich_edit.h"
+#include "framework/background_work.h"
 #include "framework/message_boxes.h"
 #include "framework/redraw.h"
 #include "text/search_tokens.h"
+#include "text/utf8_convert.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <vector>
 
 struct TSearchRun::TSettings {
     QString findText;
@@ -171,13 +176,29 @@ struct TPageReplacement {
     bool wrapped = false; // the last replacement lies in the rest of the page
 };
 
-TPageReplacement ReplaceOnPage(TPliRichEdit& page, const QString& findText,
-                               const QString& replacement, TSearchOptions options, bool down,
-                               qsizetype caret, bool wrap) {
-    const QString text = page.Text();
-    const qsizetype n = text.size();
-    caret = std::clamp<qsizetype>(caret, 0, n);
-    const QStringView all(text);
+// What Replace All asks of one page, and the replacement worked out for it.
+struct TPageJob {
+    TPageJob(TPliRichEdit* page, QString text, qsizetype caret, bool wrap)
+        : page(page), text(std::move(text)), caret(caret), wrap(wrap) {}
+    QPointer<TPliRichEdit> page;
+    bool changedMeanwhile = false; // changed while the replacement was worked out: left alone
+    QString text;                  // the page's text when Replace All began
+    qsizetype caret = 0;
+    bool wrap = false;
+    // Worked out on the worker thread:
+    int count = 0;
+    bool wrapped = false;
+    qsizetype lo = 0, hi = 0; // the changed span in the old text
+    QByteArray middle;        // its new text, as UTF-8
+    qsizetype newCaret = 0;
+};
+
+// Works out the replacement of one page from its text (any thread).
+void ComputeReplacement(TPageJob& job, const QString& findText, const QString& replacement,
+                        TSearchOptions options, bool down) {
+    const qsizetype n = job.text.size();
+    const qsizetype caret = std::clamp<qsizetype>(job.caret, 0, n);
+    const QStringView all(job.text);
     auto at = [&](qsizetype i) -> char16_t { return i >= 0 && i < n ? all[i].unicode() : 0; };
     // Down: first [caret, n), then [0, caret). Up: first [0, caret), then [caret, n).
     const qsizetype firstFrom = down ? caret : 0;
@@ -188,7 +209,7 @@ TPageReplacement ReplaceOnPage(TPliRichEdit& page, const QString& findText,
     TReplaceRun second;
     const qsizetype secondFrom = down ? 0 : caret;
     const qsizetype secondTo = down ? caret : n;
-    if (wrap) {
+    if (job.wrap) {
         // The rest sees the first range as it has become.
         const char16_t before = down || first.text.isEmpty() ? 0 : first.text.back().unicode();
         const char16_t after = !down || first.text.isEmpty() ? 0 : first.text.front().unicode();
@@ -197,8 +218,9 @@ TPageReplacement ReplaceOnPage(TPliRichEdit& page, const QString& findText,
     } else {
         second.text = all.sliced(secondFrom, secondTo - secondFrom).toString();
     }
-    const int count = int(first.count + second.count);
-    if (count == 0) return {};
+    job.count = int(first.count + second.count);
+    job.wrapped = second.count > 0;
+    if (job.count == 0) return;
 
     // The changed span in the old text, and the same span in the new one.
     qsizetype lo = n, hi = 0;
@@ -213,16 +235,30 @@ TPageReplacement ReplaceOnPage(TPliRichEdit& page, const QString& findText,
     const TReplaceRun& lower = down ? second : first;
     const TReplaceRun& upper = down ? first : second;
     const qsizetype newSize = lower.text.size() + upper.text.size();
-    const QString middle = Slice({lower.text, upper.text}, lo, newSize - (n - hi));
+    job.middle = EncodeUtf8(Slice({lower.text, upper.text}, lo, newSize - (n - hi)));
+    job.lo = lo;
+    job.hi = hi;
     // The caret after the step made last: in the wrap-around range when it replaced something.
     const TReplaceRun& lastRun = second.count > 0 ? second : first;
     const qsizetype lastOffset = &lastRun == &lower ? 0 : lower.text.size();
-    const qsizetype newCaret = lastOffset + lastRun.lastStep + (down ? replacement.size() : 0);
+    job.newCaret = lastOffset + lastRun.lastStep + (down ? replacement.size() : 0);
+}
 
+// Puts a worked-out replacement into its page as one step.
+TPageReplacement ApplyReplacement(const TPageJob& job) {
+    if (job.count == 0 || !job.page || job.changedMeanwhile) return {};
+    TPliRichEdit& page = *job.page;
+    const qsizetype from = page.PositionOfOffset(job.lo);
+    const qsizetype to = page.PositionOfOffset(job.hi);
     TPageUpdate update(page);
-    page.ReplaceRange(int(lo), int(hi - lo), middle);
-    page.SetSel(int(newCaret), 0);
-    return {count, second.count > 0};
+    page.ReplaceBytes(from, to, job.middle);
+    page.SetSel(int(job.newCaret), 0);
+    return {job.count, job.wrapped};
+}
+
+// The text of a page, converted on all cores.
+QString PageText(const TPliRichEdit& page) {
+    return DecodeUtf8(page.Utf8Text());
 }
 
 } // namespace
@@ -405,31 +441,72 @@ int TSearchRun::ReplaceAll() {
     int count = 0;
     {
         TWaitCursor wait;
-        std::optional<TRedrawSuspension> suspension;
-        if (QWidget* window = host_.RedrawWindow()) suspension.emplace(window);
         TFlagScope running(searchRunning_);
-
-        // The page of the replacement made last: the order is the start page from the caret,
-        // the other pages, then the rest of the start page.
-        int lastIndex = -1;
-        bool startWrapped = false;
+        // The pages in the order of the replacements: the start page from the caret, the other
+        // pages, then the rest of the start page. Their texts are copied now; the replacements
+        // are worked out on a worker thread while the event loop turns, under the progress
+        // window with Cancel, and only then put into the pages, so Cancel changes none.
+        struct TPlan {
+            std::vector<TPageJob> jobs;
+            std::vector<int> indices;
+        };
+        auto plan = std::make_shared<TPlan>();
         const int startIndex = host_.CurrentIndex();
         if (start && !start->ReadOnly() && !s.findText.isEmpty()) {
-            const TPageReplacement r = ReplaceOnPage(*start, s.findText, replacement, s.options,
-                                                     s.down, caret, s.searchAll);
-            count += r.count;
-            if (r.count > 0) lastIndex = startIndex;
-            startWrapped = r.wrapped;
+            plan->jobs.emplace_back(start, PageText(*start), caret, s.searchAll);
+            plan->indices.push_back(startIndex);
         }
         if (start && s.searchAll && !s.findText.isEmpty()) {
             int index = startIndex;
             TPliRichEdit* page = start;
             while (NextSearchPage(index, page, true)) {
-                const TPageReplacement r =
-                    ReplaceOnPage(*page, s.findText, replacement, s.options, s.down,
-                                  s.down ? 0 : page->TextLength(), false);
-                count += r.count;
-                if (r.count > 0 && !startWrapped) lastIndex = index;
+                const QString text = PageText(*page);
+                const qsizetype from = s.down ? 0 : text.size();
+                plan->jobs.emplace_back(page, text, from, false);
+                plan->indices.push_back(index);
+            }
+        }
+        if (plan->jobs.empty()) {
+            dlgReplace_.ShowReplaceCount(0);
+            return 0;
+        }
+        // Events run while the work does: a page reloaded meanwhile keeps what it got.
+        std::vector<QMetaObject::Connection> watches;
+        for (TPageJob& job : plan->jobs)
+            watches.push_back(QObject::connect(job.page.data(), &TPliRichEdit::OnChange,
+                                               job.page.data(),
+                                               [&job] { job.changedMeanwhile = true; }));
+        const QPointer<TPliRichEdit> startAlive(start);
+        TBackgroundWork work(QStringLiteral("Replacing ..."), host_.RedrawWindow());
+        const bool ended = work.Run([plan, s, replacement](TWorkControl& control) {
+            const int total = int(plan->jobs.size());
+            for (int k = 0; k < total && !control.Cancelled(); ++k) {
+                ComputeReplacement(plan->jobs[size_t(k)], s.findText, replacement, s.options,
+                                   s.down);
+                plan->jobs[size_t(k)].text = QString();
+                control.SetProgress(1000 * (k + 1) / total);
+            }
+        });
+        for (const QMetaObject::Connection& watch : watches)
+            QObject::disconnect(watch);
+        if (!ended) {
+            // Cancelled: every page as it was, the start page's selection again.
+            if (startAlive) startAlive->SetSel(searchStartPos_, searchStartLen_);
+            return 0;
+        }
+        std::optional<TRedrawSuspension> suspension;
+        if (QWidget* window = host_.RedrawWindow()) suspension.emplace(window);
+        // The page of the replacement made last.
+        int lastIndex = -1;
+        bool startWrapped = false;
+        for (size_t k = 0; k < plan->jobs.size(); ++k) {
+            const TPageReplacement r = ApplyReplacement(plan->jobs[k]);
+            count += r.count;
+            if (k == 0 && plan->jobs[k].page == start) {
+                if (r.count > 0) lastIndex = plan->indices[k];
+                startWrapped = r.wrapped;
+            } else if (r.count > 0 && !startWrapped) {
+                lastIndex = plan->indices[k];
             }
         }
         if (lastIndex >= 0 && lastIndex != host_.CurrentIndex()) host_.SelectPage(lastIndex);

@@ -9,6 +9,7 @@
 #include "text/line_sort.h"
 
 #include "text/line_breaks.h"
+#include "text/parallel_slices.h"
 
 #include <QChar>
 #include <QCollator>
@@ -20,9 +21,6 @@
 #include <stdexcept>
 #include <thread>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
 #if defined(QUILLORY_HAVE_ICU)
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
@@ -34,57 +32,13 @@ namespace {
 constexpr qsizetype kLinesPerThread = 16384;
 constexpr int kMaxThreads = 32;
 
-// The processors this process may run on.
-unsigned Processors() {
-#if defined(__linux__)
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 int ThreadCount(qsizetype lines, int wanted) {
     if (wanted <= 0) {
-        const unsigned machine = Processors();
+        const unsigned machine = ProcessorsAvailable();
         wanted = int(std::min<qsizetype>(std::min<unsigned>(machine, kMaxThreads),
                                          std::max<qsizetype>(1, lines / kLinesPerThread)));
     }
     return int(std::clamp<qsizetype>(wanted, 1, std::max<qsizetype>(1, lines)));
-}
-
-// Runs fn(part, begin, end) over `parts` even slices of [0, n), each on a thread of its own (the
-// first on the calling thread, and any a thread could not be started for), and rethrows the
-// first failure once all have ended.
-template <typename Fn> void ForSlices(qsizetype n, int parts, const Fn& fn) {
-    if (parts <= 1) {
-        fn(0, qsizetype(0), n);
-        return;
-    }
-    std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
-    auto run = [&](int p) {
-        try {
-            fn(p, n * p / parts, n * (p + 1) / parts);
-        } catch (...) {
-            errors[size_t(p)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(parts - 1));
-    std::vector<int> leftover;
-    for (int p = 1; p < parts; ++p) {
-        try {
-            pool.emplace_back(run, p);
-        } catch (...) {
-            leftover.push_back(p);
-        }
-    }
-    run(0);
-    for (int p : leftover)
-        run(p);
-    for (std::thread& t : pool)
-        t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e) std::rethrow_exception(e);
 }
 
 // Sorts v by less (a strict total order) on `parts` threads: each sorts a slice, then pairs of

@@ -7,4 +7,5 @@ quillory_add_test(unit_text LABEL unit
             ${CMAKE_CURRENT_LIST_DIR}/text_statistics_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/text_date_format_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/text_option_values_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/text_utf8_convert_test.cpp
     LIBS quillory_text)

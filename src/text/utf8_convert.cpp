@@ -1,0 +1,72 @@
+// The text is cut after line feeds: a line feed is one byte and one UTF-16 unit and never part
+// of a longer sequence, so each piece converts as it would inside the whole text.
+#include "text/utf8_convert.h"
+
+#include "text/parallel_slices.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Pieces smaller than this are not worth a thread of their own.
+constexpr qsizetype kBytesPerThread = 1 << 20;
+
+int PieceCount(qsizetype size, int threads) {
+    if (threads > 0) return std::max(1, threads);
+    return int(std::clamp<qsizetype>(size / kBytesPerThread, 1, qsizetype(ProcessorsAvailable())));
+}
+
+// Where the pieces start: 0, then after the first line feed at or after each even cut.
+template <typename Unit>
+std::vector<qsizetype> PieceStarts(const Unit* p, qsizetype n, int pieces) {
+    std::vector<qsizetype> starts(size_t(pieces) + 1, n);
+    starts[0] = 0;
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype at = std::max(starts[size_t(k) - 1], n * k / pieces);
+        while (at < n && (at == 0 || p[at - 1] != Unit('\n')))
+            ++at;
+        starts[size_t(k)] = at;
+    }
+    return starts;
+}
+
+// Converts each piece on its own thread, then copies the results into one buffer.
+template <typename Out, typename In, typename Convert>
+Out Pieced(const In* p, qsizetype n, int pieces, const Convert& convert) {
+    const std::vector<qsizetype> starts = PieceStarts(p, n, pieces);
+    std::vector<Out> parts(static_cast<size_t>(pieces));
+    ForSlices(pieces, pieces, [&](int k, qsizetype, qsizetype) {
+        const qsizetype b = starts[size_t(k)], e = starts[size_t(k) + 1];
+        if (e > b) parts[size_t(k)] = convert(p + b, e - b);
+    });
+    std::vector<qsizetype> at(size_t(pieces) + 1, 0);
+    for (int k = 0; k < pieces; ++k)
+        at[size_t(k) + 1] = at[size_t(k)] + parts[size_t(k)].size();
+    Out out(at[size_t(pieces)], Qt::Uninitialized);
+    auto* to = out.data();
+    ForSlices(pieces, pieces, [&](int k, qsizetype, qsizetype) {
+        const Out& part = parts[size_t(k)];
+        if (!part.isEmpty())
+            std::memcpy(to + at[size_t(k)], part.constData(), size_t(part.size()) * sizeof(*to));
+        parts[size_t(k)] = Out();
+    });
+    return out;
+}
+
+} // namespace
+
+QString DecodeUtf8(QByteArrayView bytes, int threads) {
+    const int pieces = PieceCount(bytes.size(), threads);
+    if (pieces <= 1) return QString::fromUtf8(bytes);
+    return Pieced<QString>(bytes.data(), bytes.size(), pieces,
+                           [](const char* p, qsizetype n) { return QString::fromUtf8(p, n); });
+}
+
+QByteArray EncodeUtf8(QStringView text, int threads) {
+    const int pieces = PieceCount(text.size() * 2, threads);
+    if (pieces <= 1) return text.toUtf8();
+    return Pieced<QByteArray>(
+        text.utf16(), text.size(), pieces,
+        [](const char16_t* p, qsizetype n) { return QStringView(p, n).toUtf8(); });
+}
