@@ -2,6 +2,7 @@
 // and the upgrade steps for files of older versions.
 #include "app/settings.h"
 
+#include "platform/file_name_codec.h"
 #include "platform/file_status.h"
 #include "platform/system_paths.h"
 
@@ -189,7 +190,8 @@ TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& program
     const int historyCount = ini.ReadInteger(kHistory, QStringLiteral("HistoryCount"), 0);
     const std::vector<qint64> history = numberedKeys(ini, kHistory, kFileName, historyCount);
     for (auto n = history.rbegin(); n != history.rend(); ++n)
-        s.History.AddToHistory(ini.ReadString(kHistory, numbered(kFileName, *n), QString()));
+        s.History.AddToHistory(
+            FileNameFromStored(ini.ReadString(kHistory, numbered(kFileName, *n), QString())));
 
     if (s.AutoLoadFiles) {
         const int count = ini.ReadInteger(kAutoLoad, QStringLiteral("LoadFiles"), 0);
@@ -272,7 +274,7 @@ void WriteSettings(TProfileFile& ini, const TSettings& s, const TExitState& exit
     ini.EraseSection(kHistory);
     ini.WriteInteger(kHistory, QStringLiteral("HistoryCount"), s.History.MenuItemCount());
     for (int i = s.History.Count() - 1; i >= 0; --i)
-        ini.WriteString(kHistory, numbered(kFileName, i + 1), s.History.Names()[i]);
+        ini.WriteString(kHistory, numbered(kFileName, i + 1), StoredFileName(s.History.Names()[i]));
 }
 
 QString ResolveSettingsFileName(const QString& requested) {
