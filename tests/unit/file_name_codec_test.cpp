@@ -149,9 +149,7 @@ protected:
         EXPECT_TRUE(ReadWholeFile(FileNameFromBytes(path), &bytes));
         return bytes;
     }
-    QByteArray lookAlike() const {
-        return QFile::encodeName(dir_.path()) + "/lat\xef\xbf\xbd.txt";
-    }
+    QByteArray lookAlike() const { return QFile::encodeName(dir_.path()) + "/lat\xef\xbf\xbd.txt"; }
 
     QTemporaryDir dir_;
     QString folder_;
