@@ -196,7 +196,8 @@ TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& program
     if (s.AutoLoadFiles) {
         const int count = ini.ReadInteger(kAutoLoad, QStringLiteral("LoadFiles"), 0);
         for (const qint64 n : numberedKeys(ini, kAutoLoad, kFileName, count)) {
-            const QString name = ini.ReadString(kAutoLoad, numbered(kFileName, n), QString());
+            const QString name =
+                FileNameFromStored(ini.ReadString(kAutoLoad, numbered(kFileName, n), QString()));
             if (!name.isEmpty()) result.PreviousDocuments << name;
         }
     }
@@ -268,7 +269,8 @@ void WriteSettings(TProfileFile& ini, const TSettings& s, const TExitState& exit
     const int loadFiles = s.AutoLoadFiles ? int(exit.PageFileNames.size()) : 0;
     ini.WriteInteger(kAutoLoad, QStringLiteral("LoadFiles"), loadFiles);
     for (int i = 0; i < loadFiles; ++i)
-        ini.WriteString(kAutoLoad, numbered(kFileName, i + 1), exit.PageFileNames[i]);
+        ini.WriteString(kAutoLoad, numbered(kFileName, i + 1),
+                        StoredFileName(exit.PageFileNames[i]));
 
     // Last item first, each under its position, so the top item is number 1.
     ini.EraseSection(kHistory);

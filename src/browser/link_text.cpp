@@ -1,6 +1,8 @@
 // Address extraction and the file-name form of addresses.
 #include "browser/link_text.h"
 
+#include "platform/file_name_codec.h"
+
 #include "platform/file_paths.h"
 
 #include <QUrl>
@@ -45,6 +47,9 @@ bool IsHtmlTypeName(const QString& fileName) {
 }
 
 QString FileNameToAddress(const QString& fileName) {
+    // A name with bytes that are not UTF-8 is addressed by those bytes (QUrl would take U+FFFD).
+    if (HasEscapedBytes(fileName) && fileName.startsWith(QLatin1Char('/')))
+        return StoredFileName(fileName);
     return QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded);
 }
 

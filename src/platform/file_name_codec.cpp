@@ -140,5 +140,8 @@ QString StoredFileName(const QString& name) {
 
 QString FileNameFromStored(const QString& stored) {
     if (!stored.startsWith(kStoredUrlStart)) return stored;
-    return FileNameFromBytes(QByteArray::fromPercentEncoding(stored.mid(7).toUtf8()));
+    // Only what StoredFileName makes is read back: bytes that are not UTF-8. An address of a
+    // UTF-8 name (written by hand, or by another program) stays the text it is.
+    QString name = FileNameFromBytes(QByteArray::fromPercentEncoding(stored.mid(7).toUtf8()));
+    return HasEscapedBytes(name) ? name : stored;
 }

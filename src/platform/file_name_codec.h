@@ -40,5 +40,6 @@ QString ReadableFileName(QStringView name);
 // they are (latin\xE9.txt → file:///home/u/lat%E9.txt). A clean absolute path never holds "//",
 // so no name kept as it is starts with "file:///".
 QString StoredFileName(const QString& name);
-// The name of a kept entry: a "file:///" entry decoded to its bytes, anything else unchanged.
+// The name of a kept entry: a "file:///" entry whose bytes are not UTF-8 decoded to them,
+// anything else (a "file:///" address of a UTF-8 name too) unchanged.
 QString FileNameFromStored(const QString& stored);

@@ -2,6 +2,7 @@
 // browser's kind and command line, detection, DDE and starting the browser.
 #include "browser/browser_link.h"
 #include "browser/link_text.h"
+#include "platform/file_name_codec.h"
 
 #include "file_test_helpers.h"
 #include "support/seams.h"
@@ -139,6 +140,8 @@ TEST(FileNameToAddress, IsThePercentEncodedFileUrl) {
     EXPECT_EQ(FileNameToAddress("/tmp/a.htm"), "file:///tmp/a.htm");
     EXPECT_EQ(FileNameToAddress("/tmp/a b#c?.htm"), "file:///tmp/a%20b%23c%3F.htm");
     EXPECT_EQ(FileNameToAddress(QString::fromUtf8("/tmp/Café.htm")), "file:///tmp/Caf%C3%A9.htm");
+    // A name that is not UTF-8 is addressed by its bytes.
+    EXPECT_EQ(FileNameToAddress(FileNameFromBytes("/tmp/a b\xe9.htm")), "file:///tmp/a%20b%E9.htm");
 }
 
 TEST(BrowserCommandLine, SplitsTheCommandAndAppendsTheAddressAsOneArgument) {

@@ -116,7 +116,8 @@ TEST(FileNameCodec, KeptNamesByTable) {
         EXPECT_EQ(FileNameToBytes(FileNameFromStored(StoredFileName(name))), row.bytes);
     }
     // Entries as older settings files hold them read as they always did.
-    for (const char* old : {"/home/u/a.txt", "file:/x", "file://host/x", "relative%E9"})
+    for (const char* old : {"/home/u/a.txt", "file:/x", "file://host/x", "relative%E9",
+                            "file:///a%20b.txt", "file:///caf%C3%A9"})
         EXPECT_EQ(FileNameFromStored(QString::fromUtf8(old)), QString::fromUtf8(old));
 }
 
