@@ -2,9 +2,9 @@
 #include "app/startup.h"
 
 #include "app/main_window.h"
+#include "dialogs/splash.h"
 #include "app/save_leftovers.h"
 #include "app/settings_keeper.h"
-#include "dialogs/splash.h"
 #include "framework/message_boxes.h"
 #include "platform/file_access.h"
 #include "platform/file_name_codec.h"
