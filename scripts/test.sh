@@ -7,12 +7,13 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_BENCH=ON >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_BENCH=ON \
+    -DQUILLORY_NO_SKIPS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 
 # Each fuzz target runs four minutes, all of them at once beside the unit and widget tests.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON \
-    -DCMAKE_CXX_COMPILER=clang++ -DQUILLORY_FUZZ_SECONDS=240 >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DQUILLORY_FUZZ_SECONDS=240 -DQUILLORY_NO_SKIPS=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 
 status=0

@@ -20,7 +20,6 @@
 #include "app/window_print.h"
 #include "app/window_recovery.h"
 #include "app/window_search.h"
-#include "browser/link_text.h"
 #include "dialogs/prompt_dialogs.h"
 #include "dialogs/ruler.h"
 #include "framework/message_boxes.h"
@@ -36,6 +35,7 @@
 #include "platform/instance_channel.h"
 #include "platform/os_version.h"
 #include "platform/system_paths.h"
+#include "text/link_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,6 +70,10 @@ QString charSetName(TTextEncoding encoding) {
         return QStringLiteral("Windows-1252");
     case TTextEncoding::Oem850:
         return QStringLiteral("DOS/OEM");
+    case TTextEncoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE");
+    case TTextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE");
     }
     return QString();
 }
@@ -169,9 +173,14 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
                            this);
     connect(pages_, &TPageTabs::CurrentPageChanged, this, &TQRM_FrmNotepad::currentPageChanged);
     clipbook_ = std::make_unique<TWindowClipbook>(*this);
-    recovery_ = std::make_unique<TWindowRecovery>(*this, [this] {
-        if (QGuiApplication::applicationState() == Qt::ApplicationActive) PostExternalCheck();
-    });
+    recovery_ = std::make_unique<TWindowRecovery>(
+        *this,
+        [this] {
+            if (QGuiApplication::applicationState() == Qt::ApplicationActive) PostExternalCheck();
+        },
+        [this](const QString& text) {
+            Deferred()->Post([text] { ShowMessageBox(text, TMsgKind::Warning, mbOK); });
+        });
 
     setWindowTitle(multipleCopies_ ? QStringLiteral(" Quillory") : QStringLiteral("Quillory"));
     setStatusTip(Banner());

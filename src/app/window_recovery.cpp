@@ -16,8 +16,9 @@
 #include <algorithm>
 #include <cstdio>
 
-TWindowRecovery::TWindowRecovery(TWindowHost& host, std::function<void()> checkFiles)
-    : host_(host), checkFiles_(std::move(checkFiles)),
+TWindowRecovery::TWindowRecovery(TWindowHost& host, std::function<void()> checkFiles,
+                                 std::function<void(const QString&)> tell)
+    : host_(host), checkFiles_(std::move(checkFiles)), tell_(std::move(tell)),
       scheduler_(std::make_unique<TSnapshotScheduler>(
           *this, std::make_unique<TSnapshotStore>(TSnapshotStore::DefaultFolder()))) {}
 
@@ -188,4 +189,10 @@ int TWindowRecovery::RestoreDocument(const TSnapshot& s) {
 
 void TWindowRecovery::CheckFilesOnDisk() {
     if (checkFiles_) checkFiles_();
+}
+
+void TWindowRecovery::SnapshotsFailed(const QString& error) {
+    if (tell_)
+        tell_(error + QStringLiteral("\n\nUnsaved changes cannot be kept for recovery after a "
+                                     "crash; save your documents to keep them."));
 }

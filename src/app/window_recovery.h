@@ -16,8 +16,10 @@ class TWindowHost;
 class TWindowRecovery : public QObject, public TRecoveryHost {
     Q_OBJECT
 public:
-    // checkFiles asks about files other programs changed (the window's external-change check).
-    TWindowRecovery(TWindowHost& host, std::function<void()> checkFiles);
+    // checkFiles asks about files other programs changed (the window's external-change check);
+    // tell shows a message once no modal window is open.
+    TWindowRecovery(TWindowHost& host, std::function<void()> checkFiles,
+                    std::function<void(const QString&)> tell);
     ~TWindowRecovery() override;
 
     // A new page: its changes are followed from now on.
@@ -37,6 +39,7 @@ public:
     qint64 MaxSnapshotBytes() const override;
     int RestoreDocument(const TSnapshot& snapshot) override;
     void CheckFilesOnDisk() override;
+    void SnapshotsFailed(const QString& error) override;
 
 private:
     TFilePage* page(int document) const;
@@ -44,6 +47,7 @@ private:
 
     TWindowHost& host_;
     std::function<void()> checkFiles_;
+    std::function<void(const QString&)> tell_;
     QHash<const QObject*, int> ids_;
     int nextId_ = 0;
     bool started_ = false;

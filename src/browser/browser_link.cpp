@@ -4,6 +4,7 @@
 #include "framework/message_boxes.h"
 #include "framework/shell_calls.h"
 #include "platform/file_access.h"
+#include "platform/file_name_codec.h"
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/system_paths.h"
@@ -109,5 +110,8 @@ void TBrowserLink::ViewFileInBrowser(const QString& fileName) {
         return;
     }
     if (!DetectBrowser(name)) return;
-    OpenAddress(FileNameToAddress(LongFullName(name)));
+    // A name with bytes that are not UTF-8 is addressed by those bytes (its kept form is that
+    // file URL); QUrl would take U+FFFD for them.
+    const QString full = LongFullName(name);
+    OpenAddress(HasEscapedBytes(full) ? StoredFileName(full) : FileNameToAddress(full));
 }

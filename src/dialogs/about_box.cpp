@@ -3,6 +3,7 @@
 
 #include "controls/input_box.h"
 #include "framework/modal.h"
+#include "text/link_text.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -31,50 +32,14 @@ const char* const kNotices[] = {
     "Double-click an address to open it.",
 };
 
-bool isMailCharacter(QChar c) {
-    return (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'.' || c == u'/' || c == u'@';
-}
-
-// "mailto:" and the run of address characters around the first at sign.
-QString mailAddress(const QString& text) {
-    const qsizetype at = text.indexOf(QLatin1Char('@'));
-    if (at < 0) return QString();
-    qsizetype end = at + 1;
-    while (end < text.size() && isMailCharacter(text[end]))
-        ++end;
-    qsizetype start = at;
-    while (start > 0 && isMailCharacter(text[start - 1]))
-        --start;
-    const QString address = text.mid(start, end - start);
-    return address.isEmpty() ? QString() : QStringLiteral("mailto:") + address;
-}
-
-// The web address of a line: closing punctuation dropped; a scheme before "://" lower-cased and
-// nothing kept in front of it; a text with a "/" but no scheme gets "http://".
-QString webAddress(QString text) {
-    const qsizetype gt = text.indexOf(QLatin1Char('>'));
-    if (gt >= 0) text.truncate(gt);
-    static const QString trailing = QStringLiteral(" \"(),.;>[]\r\n") + QChar(0);
-    while (!text.isEmpty() && trailing.contains(text.back()))
-        text.chop(1);
-    const qsizetype scheme = text.indexOf(QStringLiteral("://"));
-    if (scheme >= 3) {
-        qsizetype start = scheme;
-        while (start > 0 && text[start - 1].isLetter())
-            --start;
-        return text.mid(start, scheme - start).toLower() + text.mid(scheme);
-    }
-    if (text.isEmpty() || text.contains(QLatin1Char('\\')) || !text.contains(QLatin1Char('/')))
-        return QString(); // a local name: nothing to open from here
-    return QStringLiteral("http://") + text;
-}
-
 } // namespace
 
 QString AboutLineAddress(const QString& line) {
-    if (line.contains(QLatin1Char('@'))) return mailAddress(line);
-    if (line.startsWith(QStringLiteral("http"), Qt::CaseSensitive)) return webAddress(line);
-    return QString();
+    if (line.contains(QLatin1Char('@'))) return MailAddressFromText(line);
+    if (!line.startsWith(QStringLiteral("http"), Qt::CaseSensitive)) return QString();
+    bool failed = false;
+    const QString address = AddressFromText(line, &failed);
+    return failed || address.startsWith(QStringLiteral("file:")) ? QString() : address;
 }
 
 TfrmAbout::TfrmAbout(TAboutHost* host, QWidget* owner)

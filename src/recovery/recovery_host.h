@@ -27,4 +27,6 @@ public:
     virtual int RestoreDocument(const TSnapshot& snapshot) = 0;
     // Asks about documents whose file another program changed since it was loaded.
     virtual void CheckFilesOnDisk() = 0;
+    // Snapshots cannot be written (the reason is given): the user is told once a run.
+    virtual void SnapshotsFailed(const QString& error) = 0;
 };

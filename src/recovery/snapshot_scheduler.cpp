@@ -87,7 +87,13 @@ void TSnapshotScheduler::snapshot(int document, TState& state) {
             this,
             [this, document, ok, error] {
                 const auto it = states_.find(document);
-                if (it != states_.end()) it->second.writing = false;
+                if (it != states_.end()) {
+                    it->second.writing = false;
+                    if (!ok) { // not on disk after all: tried again after the gap
+                        it->second.onDisk = false;
+                        it->second.changed = true;
+                    }
+                }
                 if (!ok) reportFailure(error);
             },
             Qt::QueuedConnection);
@@ -99,6 +105,7 @@ void TSnapshotScheduler::reportFailure(const QString& error) {
     if (failureReported_) return;
     failureReported_ = true;
     std::fprintf(stderr, "quillory: %s\n", qPrintable(error));
+    host_.SnapshotsFailed(error);
 }
 
 void TSnapshotScheduler::remove(int document, TState& state) {

@@ -102,18 +102,46 @@ bool IsStatisticsSeparator(char16_t c) noexcept {
     return c < 128 && kClasses[c] <= Separator;
 }
 
+namespace {
+// Counts tokens from the bits of each character in turn, branch-free: each character's bits say
+// whether it is a token character, whether it mixes a token, and whether it is no character at
+// all; a token ends where a token character is followed by a separator (and at the end).
+class TTokenTally {
+public:
+    void Add(unsigned bits) {
+        const unsigned token = bits & kToken;
+        const unsigned ends = inToken_ & (token ^ 1u);
+        tokens_ += ends;
+        mixedTokens_ += ends & mixed_;
+        mixed_ = (mixed_ | (bits >> 1)) & token;
+        inToken_ = token;
+        uncounted_ += bits >> 2;
+    }
+    // The counts of a text of `units` code units, `notCharacters` of which continue a character.
+    TTextCounts Finish(qint64 units, qint64 notCharacters) const {
+        const qint64 tokens = tokens_ + inToken_;
+        const qint64 mixedTokens = mixedTokens_ + (inToken_ & mixed_);
+        TTextCounts counts;
+        counts.Characters = units - uncounted_ - notCharacters;
+        counts.Others = mixedTokens;
+        counts.Words = tokens - mixedTokens;
+        return counts;
+    }
+
+private:
+    qint64 uncounted_ = 0;
+    qint64 tokens_ = 0;
+    qint64 mixedTokens_ = 0;
+    unsigned inToken_ = 0;
+    unsigned mixed_ = 0;
+};
+} // namespace
+
 TTextCounts CountText(QStringView text) {
-    // Branch-free over ASCII: each code's bits say whether it is a token character, whether it
-    // mixes a token, and whether it is no character at all; a token ends where a token character
-    // is followed by a separator (the walk ends with a terminating separator).
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
-    qint64 uncounted = 0;
     qint64 lowHalves = 0; // second halves of surrogate pairs: no characters of their own
-    qint64 tokens = 0;
-    qint64 mixedTokens = 0;
-    unsigned inToken = 0;
-    unsigned mixed = 0;
+    TTokenTally tally;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i];
         unsigned bits;
@@ -128,21 +156,9 @@ TTextCounts CountText(QStringView text) {
             }
             bits = IsLetterLike(code) ? kToken : kToken | kMixes;
         }
-        const unsigned token = bits & kToken;
-        const unsigned ends = inToken & (token ^ 1u);
-        tokens += ends;
-        mixedTokens += ends & mixed;
-        mixed = (mixed | (bits >> 1)) & token;
-        inToken = token;
-        uncounted += bits >> 2;
+        tally.Add(bits);
     }
-    tokens += inToken;
-    mixedTokens += inToken & mixed;
-    TTextCounts counts;
-    counts.Characters = n - uncounted - lowHalves;
-    counts.Others = mixedTokens;
-    counts.Words = tokens - mixedTokens;
-    return counts;
+    return tally.Finish(n, lowHalves);
 }
 
 namespace {
@@ -192,12 +208,8 @@ char32_t DecodeUtf8(const unsigned char* p, qsizetype left, int& length) {
 TTextCounts CountTextUtf8(QByteArrayView text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const qsizetype n = text.size();
-    qint64 uncounted = 0;
     qint64 extraBytes = 0; // bytes after the first of a sequence: no characters of their own
-    qint64 tokens = 0;
-    qint64 mixedTokens = 0;
-    unsigned inToken = 0;
-    unsigned mixed = 0;
+    TTokenTally tally;
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = p[i];
         unsigned bits;
@@ -214,21 +226,9 @@ TTextCounts CountTextUtf8(QByteArrayView text) {
                 bits = kToken | kMixes;
             }
         }
-        const unsigned token = bits & kToken;
-        const unsigned ends = inToken & (token ^ 1u);
-        tokens += ends;
-        mixedTokens += ends & mixed;
-        mixed = (mixed | (bits >> 1)) & token;
-        inToken = token;
-        uncounted += bits >> 2;
+        tally.Add(bits);
     }
-    tokens += inToken;
-    mixedTokens += inToken & mixed;
-    TTextCounts counts;
-    counts.Characters = n - uncounted - extraBytes;
-    counts.Others = mixedTokens;
-    counts.Words = tokens - mixedTokens;
-    return counts;
+    return tally.Finish(n, extraBytes);
 }
 
 void WidenToWords(QStringView text, qsizetype& start, qsizetype& length) {

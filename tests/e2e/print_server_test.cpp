@@ -1,29 +1,20 @@
 // The real program prints pages 3 and 4 of a six-page document through the system's print path:
 // a private print server (CUPS) started by the test, whose default printer is the cups-pdf
 // virtual printer; pdftotext reads back what that printer wrote.
-#include "e2e_helpers.h"
+#include "print_helpers.h"
 
 #include <QDateTime>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <pwd.h>
 #include <unistd.h>
 
 using namespace e2e;
 
 namespace {
-
-QByteArray SixPages() {
-    QByteArray text;
-    for (int page = 1; page <= 6; ++page) {
-        for (int line = 1; line <= 3; ++line)
-            text += QStringLiteral("page %1 line %2\n").arg(page).arg(line).toLatin1();
-        if (page < 6) text += "\f\n";
-    }
-    return text;
-}
 
 // A CUPS server of its own: configuration, spool and socket in a temporary folder, stopped
 // (and its printer's output removed) when the object goes.
@@ -111,54 +102,38 @@ private:
     bool started_ = false;
 };
 
-QStringList PdfPages(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
-    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-QString WaitForDialog(const ProgramRunner& runner, const QString& prefix) {
-    QString id;
-    ProgramRunner::WaitFor(
-        [&] {
-            for (const QString& w :
-                 runner.XDoTool({"search", "--onlyvisible", "--class", "quillory"}).split('\n'))
-                if (!w.isEmpty() && runner.XDoTool({"getwindowname", w}).startsWith(prefix)) {
-                    id = w;
-                    return true;
-                }
-            return false;
-        },
-        30000);
-    return id;
-}
-
 } // namespace
 
-class PrintServerTest : public e2e::Test {};
+// Each test has a server of its own whose default printer is the virtual one.
+class PrintServerTest : public e2e::Test {
+protected:
+    void SetUp() override {
+        e2e::Test::SetUp();
+        if (IsSkipped()) return;
+        if (geteuid() != 0) GTEST_SKIP() << "the print server and its virtual printer need root";
+        ASSERT_FALSE(QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin"}).isEmpty())
+            << "cups-daemon is not installed (scripts/deps.sh installs it)";
+        ASSERT_TRUE(QFileInfo::exists("/usr/lib/cups/backend/cups-pdf"))
+            << "printer-driver-cups-pdf is not installed (scripts/deps.sh installs it)";
+        server_ = std::make_unique<PrintServer>();
+        ASSERT_TRUE(server_->Started());
+        const QString queue = QStringLiteral("QuilloryTest%1").arg(getpid());
+        ASSERT_TRUE(server_->Client("lpadmin", {"-p", queue, "-v", "cups-pdf:/", "-m",
+                                                "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd", "-E"}));
+        ASSERT_TRUE(server_->Client("lpadmin", {"-d", queue}));
+        qputenv("CUPS_SERVER", server_->Socket().toLocal8Bit());
+        qunsetenv("QUILLORY_PRINT_TO_PDF");
+    }
+    void TearDown() override {
+        qunsetenv("CUPS_SERVER");
+        server_.reset();
+        e2e::Test::TearDown();
+    }
+    std::unique_ptr<PrintServer> server_;
+};
 
 TEST_F(PrintServerTest, PagesThreeAndFourReachTheSystemPrinter) {
-    if (geteuid() != 0) GTEST_SKIP() << "the print server and its virtual printer need root";
-    ASSERT_FALSE(QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin"}).isEmpty())
-        << "cups-daemon is not installed (scripts/deps.sh installs it)";
-    ASSERT_TRUE(QFileInfo::exists("/usr/lib/cups/backend/cups-pdf"))
-        << "printer-driver-cups-pdf is not installed (scripts/deps.sh installs it)";
-    PrintServer server;
-    ASSERT_TRUE(server.Started());
-    const QString queue = QStringLiteral("QuilloryTest%1").arg(getpid());
-    ASSERT_TRUE(server.Client("lpadmin", {"-p", queue, "-v", "cups-pdf:/", "-m",
-                                          "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd", "-E"}));
-    ASSERT_TRUE(server.Client("lpadmin", {"-d", queue}));
-
-    qputenv("CUPS_SERVER", server.Socket().toLocal8Bit());
-    qunsetenv("QUILLORY_PRINT_TO_PDF");
+    const PrintServer& server = *server_;
     const QString doc = WriteFile(runner.Home() + "/docs/six.txt", SixPages());
     WriteFile(runner.SettingsFile(),
               SettingsWithOptions("") + "[Printing]\r\nPageHeader=2\r\nPageNumbers=5\r\n");
@@ -201,20 +176,10 @@ TEST_F(PrintServerTest, PagesThreeAndFourReachTheSystemPrinter) {
     EXPECT_FALSE(QFileInfo::exists(runner.Home() + "/docs/six.pdf"));
     runner.Keys(window, {"alt+f", "x"});
     EXPECT_TRUE(ProgramRunner::WaitForExit(program));
-    qunsetenv("CUPS_SERVER");
 }
 
 TEST_F(PrintServerTest, WithAPrinterTheDialogStillOffersAPdfFile) {
-    if (geteuid() != 0) GTEST_SKIP() << "the print server and its virtual printer need root";
-    ASSERT_FALSE(QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin"}).isEmpty());
-    PrintServer server;
-    ASSERT_TRUE(server.Started());
-    const QString queue = QStringLiteral("QuilloryTest%1").arg(getpid());
-    ASSERT_TRUE(server.Client("lpadmin", {"-p", queue, "-v", "cups-pdf:/", "-m",
-                                          "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd", "-E"}));
-    ASSERT_TRUE(server.Client("lpadmin", {"-d", queue}));
-    qputenv("CUPS_SERVER", server.Socket().toLocal8Bit());
-    qunsetenv("QUILLORY_PRINT_TO_PDF");
+    const PrintServer& server = *server_;
     const QString doc = WriteFile(runner.Home() + "/docs/six.txt", SixPages());
     WriteFile(runner.SettingsFile(), SettingsWithOptions("") + "[Printing]\r\nPageNumbers=5\r\n");
     QProcess& program = runner.Start({doc});
@@ -231,5 +196,4 @@ TEST_F(PrintServerTest, WithAPrinterTheDialogStillOffersAPdfFile) {
     EXPECT_TRUE(server.JobDocuments().isEmpty()); // nothing went to the printer
     runner.Keys(window, {"alt+f", "x"});
     EXPECT_TRUE(ProgramRunner::WaitForExit(program));
-    qunsetenv("CUPS_SERVER");
 }

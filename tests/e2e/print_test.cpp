@@ -1,42 +1,16 @@
 // The real program prints pages 3 and 4 of a six-page document to PDF, from Print... (Ctrl+P)
 // and from the command line's /P; pdftotext reads back what came out.
-#include "e2e_helpers.h"
+#include "print_helpers.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
 using namespace e2e;
 
 namespace {
 
-// Six pages, each ended by a page break line as the editor inserts it.
-QByteArray SixPages() {
-    QByteArray text;
-    for (int page = 1; page <= 6; ++page) {
-        for (int line = 1; line <= 3; ++line)
-            text += QStringLiteral("page %1 line %2\n").arg(page).arg(line).toLatin1();
-        if (page < 6) text += "\f\n";
-    }
-    return text;
-}
-
 const QByteArray PagesThreeToFour =
     "[Printing]\r\nPrintRange=2\r\nStartPage=3\r\nEndPage=4\r\nPageHeader=2\r\n"
     "PageNumbers=5\r\nPageNumberFormat=Page %d\r\n";
-
-// The pages of a PDF as pdftotext reads them.
-QStringList PdfPages(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 void ExpectPagesThreeAndFour(const QString& pdf, const QString& title) {
     const QStringList pages = PdfPages(pdf);
@@ -52,24 +26,6 @@ void ExpectPagesThreeAndFour(const QString& pdf, const QString& title) {
         for (int other : {1, 2, 5, 6})
             EXPECT_FALSE(page.contains(QStringLiteral("page %1 line").arg(other)));
     }
-}
-
-// Waits for a visible window whose title starts with the prefix; its X id, or empty.
-QString WaitForDialog(const ProgramRunner& runner, const QString& prefix) {
-    QString id;
-    ProgramRunner::WaitFor(
-        [&] {
-            const QStringList ids =
-                runner.XDoTool({"search", "--onlyvisible", "--class", "quillory"}).split('\n');
-            for (const QString& w : ids)
-                if (!w.isEmpty() && runner.XDoTool({"getwindowname", w}).startsWith(prefix)) {
-                    id = w;
-                    return true;
-                }
-            return false;
-        },
-        30000);
-    return id;
 }
 
 } // namespace

@@ -349,3 +349,27 @@ TEST_F(Recovery, AFileReopenedAtStartTakesItsRestoredTextAsAnEdit) {
     EXPECT_TRUE(ProgramRunner::WaitForExit(program));
     EXPECT_EQ(Entries(state_), QStringList{});
 }
+
+// A state folder that cannot be made: typing goes on, and the user is told once that unsaved
+// changes would not survive a crash.
+TEST_F(Recovery, SnapshotsThatCannotBeWrittenAreToldOnce) {
+    WriteFile(runner.Home() + "/state", "a file where the state folder should be");
+    QProcess& program = runner.Start({});
+    const QString window = runner.WaitForMainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    runner.Focus(window);
+    runner.Keys(window, {"a"});
+    const QString box = runner.WaitForBox(0, 20000);
+    EXPECT_TRUE(box.contains(state_)) << box.toStdString();
+    EXPECT_TRUE(box.endsWith("Unsaved changes cannot be kept for recovery after a crash; save "
+                             "your documents to keep them."))
+        << box.toStdString();
+    runner.AnswerBox({"Return"});
+    runner.Keys(window, {"b"});
+    QThread::msleep(7000); // past the next snapshot: no second box
+    EXPECT_EQ(runner.Boxes().size(), 1);
+    runner.Keys(window, {"alt+f", "x"});
+    EXPECT_EQ(runner.WaitForBox(1), "Save changes to \"Untitled.1\"?");
+    runner.AnswerBox({"n"});
+    EXPECT_TRUE(ProgramRunner::WaitForExit(program));
+}

@@ -1,8 +1,8 @@
 // The browser link: addresses from text, mail addresses, link runs, file addresses, the
 // browser's kind and command line, detection, DDE and starting the browser.
 #include "browser/browser_link.h"
-#include "browser/link_text.h"
 #include "platform/file_name_codec.h"
+#include "text/link_text.h"
 
 #include "file_test_helpers.h"
 #include "support/seams.h"
@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 std::string CaseName(const char* label) {
@@ -140,8 +143,6 @@ TEST(FileNameToAddress, IsThePercentEncodedFileUrl) {
     EXPECT_EQ(FileNameToAddress("/tmp/a.htm"), "file:///tmp/a.htm");
     EXPECT_EQ(FileNameToAddress("/tmp/a b#c?.htm"), "file:///tmp/a%20b%23c%3F.htm");
     EXPECT_EQ(FileNameToAddress(QString::fromUtf8("/tmp/Café.htm")), "file:///tmp/Caf%C3%A9.htm");
-    // A name that is not UTF-8 is addressed by its bytes.
-    EXPECT_EQ(FileNameToAddress(FileNameFromBytes("/tmp/a b\xe9.htm")), "file:///tmp/a%20b%E9.htm");
 }
 
 TEST(BrowserCommandLine, SplitsTheCommandAndAppendsTheAddressAsOneArgument) {
@@ -397,6 +398,22 @@ TEST(ViewFileInBrowser, AMissingFileIsReportedAndAFileGoesAsItsAddress) {
     EXPECT_EQ(f.started[0],
               (QStringList{"/usr/bin/browser", "--new",
                            "file://" + QString::fromLatin1(QUrl::toPercentEncoding(page, "/"))}));
+}
+
+// A page whose name is not UTF-8 is found and goes as the address of its bytes.
+TEST(ViewFileInBrowser, ANameThatIsNotUtf8GoesAsTheAddressOfItsBytes) {
+    ScopedMessageBoxes boxes;
+    LinkFixture f;
+    const QByteArray bytes = QFile::encodeName(f.settingsDir.path()) + "/p\xe9.htm";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString page = FileNameFromBytes(bytes);
+    f.link.ViewFileInBrowser(page);
+    EXPECT_EQ(boxes.Texts(), QStringList{});
+    ASSERT_EQ(f.started.size(), 1u);
+    EXPECT_EQ(f.started[0].last(), "file://" + QString::fromLatin1(bytes.toPercentEncoding("/")));
+    ::unlink(bytes.constData());
 }
 
 TEST(ViewFileInBrowser, ANameWithoutAFolderIsTakenInTheCurrentDirectory) {

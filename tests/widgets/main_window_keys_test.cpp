@@ -159,6 +159,8 @@ TEST(MainWindowStatus, CharacterSetAndLineEndPanelsFollowThePage) {
         {"plain.txt", "one\ntwo\n", "UTF-8", "LF"},
         {"bom.txt", "\xEF\xBB\xBFone\r\ntwo\r\n", "UTF-8 with BOM", "CR LF"},
         {"ansi.txt", "caf\xE9\r\n", "Windows-1252", "CR LF"},
+        {"le.txt", QByteArray("\xFF\xFEo\0k\0\n\0", 8), "UTF-16 LE", "LF"},
+        {"be.txt", QByteArray("\xFE\xFF\0o\0k\0\r\0\n", 10), "UTF-16 BE", "CR LF"},
     };
     QStringList names;
     for (const Case& c : cases) {
@@ -172,8 +174,8 @@ TEST(MainWindowStatus, CharacterSetAndLineEndPanelsFollowThePage) {
     TQRM_FrmNotepad w(options);
     w.show();
     QApplication::processEvents();
-    ASSERT_EQ(w.Tabs()->count(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(w.Tabs()->count(), int(std::size(cases)));
+    for (int i = 0; i < w.Tabs()->count(); ++i) {
         SCOPED_TRACE(cases[i].name);
         w.SelectPage(i);
         QApplication::processEvents();

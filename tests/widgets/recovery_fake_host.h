@@ -17,6 +17,7 @@ public:
     std::map<int, TFakeDocument> documents;
     std::vector<TSnapshot> restored;
     int checks = 0;
+    QStringList failures; // what the user was told about snapshots that failed
     qint64 maxBytes = 1 << 20;
     QWidget parent;
 
@@ -40,4 +41,5 @@ public:
         return id;
     }
     void CheckFilesOnDisk() override { ++checks; }
+    void SnapshotsFailed(const QString& error) override { failures << error; }
 };

@@ -121,3 +121,24 @@ TEST_F(SnapshotScheduler, ALaterChangeIsWrittenWithinTheLimitAndNothingIsWritten
     EXPECT_TRUE(WaitUntil([&] { return OnDisk(1) == QByteArray("second"); },
                           TSnapshotScheduler::kLatestMs + 1000));
 }
+
+TEST_F(SnapshotScheduler, AFailedWriteIsToldOnceAndTriedAgain) {
+    Document(1, true, "one");
+    Document(2, true, "two");
+    // A folder where the snapshots should go: neither can be written.
+    ASSERT_TRUE(QDir().mkpath(store_->PathFor(1)));
+    ASSERT_TRUE(QDir().mkpath(store_->PathFor(2)));
+    TickAndWait();
+    ASSERT_EQ(host_.failures.size(), 1);
+    EXPECT_TRUE(host_.failures[0].contains(store_->PathFor(1)) ||
+                host_.failures[0].contains(store_->PathFor(2)))
+        << host_.failures[0].toStdString();
+    ASSERT_TRUE(QDir(store_->PathFor(1)).removeRecursively());
+    ASSERT_TRUE(QDir(store_->PathFor(2)).removeRecursively());
+    // Unchanged since, the documents are written at the next look after the gap.
+    QThread::msleep(TSnapshotScheduler::kLatestMs);
+    TickAndWait();
+    EXPECT_EQ(OnDisk(1), QByteArray("one"));
+    EXPECT_EQ(OnDisk(2), QByteArray("two"));
+    EXPECT_EQ(host_.failures.size(), 1);
+}

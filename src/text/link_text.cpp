@@ -1,7 +1,5 @@
 // Address extraction and the file-name form of addresses.
-#include "browser/link_text.h"
-
-#include "platform/file_name_codec.h"
+#include "text/link_text.h"
 
 #include "platform/file_paths.h"
 
@@ -47,9 +45,6 @@ bool IsHtmlTypeName(const QString& fileName) {
 }
 
 QString FileNameToAddress(const QString& fileName) {
-    // A name with bytes that are not UTF-8 is addressed by those bytes (QUrl would take U+FFFD).
-    if (HasEscapedBytes(fileName) && fileName.startsWith(QLatin1Char('/')))
-        return StoredFileName(fileName);
     return QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded);
 }
 
