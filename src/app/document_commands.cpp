@@ -9,7 +9,9 @@
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "framework/tab_set.h"
+#include "platform/file_access.h"
 #include "platform/file_age.h"
+#include "platform/file_identity.h"
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/system_paths.h"
@@ -86,12 +88,11 @@ void TDocumentCommands::InsertFile() {
         ShowError(FileStatusMessage(name, status));
         return;
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!ReadWholeFile(name, &bytes)) {
         ShowError(QStringLiteral("Error: Cannot open \"") + name + QStringLiteral("\"!"));
         return;
     }
-    const QByteArray bytes = file.readAll();
     if (bytes.isEmpty()) return;
     // The filter chosen in this dialog decides whether the file holds DOS characters.
     const bool dos = asciiIndex > 0 && result.filterIndex == asciiIndex;
@@ -115,7 +116,7 @@ void TDocumentCommands::Rename() {
         answer = ChangeExt(answer, ext);
     }
     QString dir = ExtractDir(page->FileName);
-    if (dir.isEmpty()) dir = QDir::currentPath();
+    if (dir.isEmpty()) dir = CurrentFolder();
     const QString newName = JoinPath(dir, answer);
     if (newName == page->FileName) return;
     const int open = host_.FindPage(newName);
@@ -125,13 +126,11 @@ void TDocumentCommands::Rename() {
                  true);
         return;
     }
-    if (!page->FileName.isEmpty() && QFileInfo::exists(page->FileName)) {
+    if (!page->FileName.isEmpty() && FileExists(page->FileName)) {
         // Never replace another file on disk by renaming over it.
-        if (QFileInfo::exists(newName) &&
-            !SameFileName(QFileInfo(newName).canonicalFilePath(),
-                          QFileInfo(page->FileName).canonicalFilePath()))
+        if (FileExists(newName) && FileIdentityOf(newName) != FileIdentityOf(page->FileName))
             return;
-        if (!QFile::rename(page->FileName, newName)) return;
+        if (!RenameFile(page->FileName, newName)) return;
     }
     host_.RemoveFromHistory(page->FileName);
     const QString previous = page->FileName;
@@ -150,7 +149,7 @@ void TDocumentCommands::DeleteFile() {
     if (!name.isEmpty() && FileStatus(name) == FileStatusCode::CanOpen) {
         if (!AskYesNo(QStringLiteral("Delete \"") + name + QStringLiteral("\" from disk?"), false))
             return;
-        if (!QFile::remove(name)) return;
+        if (!RemoveFile(name)) return;
     }
     page->SetModified(false);
     host_.ClosePage();

@@ -11,6 +11,7 @@
 #include "framework/modal.h"
 #include "framework/redraw.h"
 #include "framework/tab_set.h"
+#include "platform/file_access.h"
 #include "platform/file_paths.h"
 #include "platform/file_search.h"
 #include "platform/file_status.h"
@@ -58,7 +59,7 @@ void TFileOperations::OpenDocument(const QString& name, bool readOnly, bool newP
         return;
     }
     if (hasDirectoryPart(name)) {
-        if (HasWildcard(name) || QFileInfo::exists(name)) {
+        if (HasWildcard(name) || FileExists(name)) {
             OpenFiles(LongFullName(name), readOnly, newPage);
             return;
         }
@@ -265,7 +266,7 @@ bool TFileOperations::SavePageAs(TFilePage* page, bool whole) {
             asciiChoice = asciiIndex > 0 && result.filterIndex == asciiIndex;
             // A name typed without extension gets the default one, unless it was typed under
             // a filter that takes every file (Makefile stays Makefile).
-            if (ExtNoDot(name).isEmpty() && !QFileInfo::exists(name) &&
+            if (ExtNoDot(name).isEmpty() && !FileExists(name) &&
                 !FilterTakesEveryFile(request.filter, result.filterIndex))
                 name = ChangeExt(name, host_.Settings().FileBoxExt);
         }

@@ -4,9 +4,12 @@
 
 #include "app/file_properties.h"
 #include "app/settings.h"
+#include "framework/errors.h"
 #include "framework/message_boxes.h"
 #include "framework/unique_file_name.h"
+#include "platform/file_access.h"
 #include "platform/file_age.h"
+#include "platform/file_name_codec.h"
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/safe_file_writer.h"
@@ -57,21 +60,28 @@ QString TFilePage::DisplayName() const {
 }
 
 QString TFilePage::ShortName(int& untitledCounter) {
-    if (!FileName.isEmpty()) return QFileInfo(FileName).fileName();
+    if (!FileName.isEmpty()) return ReadableFileName(QFileInfo(FileName).fileName());
     if (Tag == 1) return kNewTemplateName;
     if (UntitledNumber == 0) UntitledNumber = ++untitledCounter;
     return QStringLiteral("Untitled.%1").arg(UntitledNumber);
 }
 
 int TFilePage::readFile(const QString& name) {
+    // Opened by the name's exact bytes: Qt's own name encoding would lose those that are not
+    // UTF-8 and open another file, or none.
+    QFile file;
+    QString why;
+    if (!OpenFileForReading(file, name, &why))
+        throw EProgramError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, why));
+    const QString shown = ReadableFileName(name);
     if (!AsciiText) {
-        const int result = LoadFromFile(name);
+        const int result = LoadFromDevice(file, shown);
         Encoding = LoadedEncoding();
         return result;
     }
     // An OEM file's bytes are single characters even where they happen to form UTF-8. The page
     // keeps Windows-1252 as its encoding: the OEM mode is AsciiText on top of it.
-    const int result = LoadFromFile(name, TTextEncoding::Oem850);
+    const int result = LoadFromDevice(file, shown, TTextEncoding::Oem850);
     Encoding = TTextEncoding::Windows1252;
     return result;
 }
@@ -134,7 +144,7 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
     if (whole && !FileName.isEmpty() && SameFileName(target, FileName) && LoadedVersion.Known()) {
         const TFileVersion now = FileVersionOf(target);
         // A link put in the file's place is refused by the writer itself, with its own message.
-        const bool plantedLink = QFileInfo(target).isSymLink() && now.Identity != LoadedFile;
+        const bool plantedLink = IsSymbolicLink(target) && now.Identity != LoadedFile;
         if (now.Known() && now != LoadedVersion && !plantedLink &&
             !AskYesNoDefaultNo(QStringLiteral("\"") + target +
                                    QStringLiteral("\" was changed by another application since "
@@ -336,7 +346,7 @@ QString TFilePage::TempCopyName(const QString& defaultExtension) {
     // A saved document is shown from its own file; an untitled one always needs a copy.
     if (!Modified() && !FileName.isEmpty()) return FileName;
     QString dir = ExtractDir(FileName);
-    if (dir.isEmpty()) dir = QDir::currentPath();
+    if (dir.isEmpty()) dir = CurrentFolder();
     // Beside the document, so its relative links work; else where the user may write.
     if (DriveNotWritable(dir)) dir = QDir::tempPath();
     QString ext = FileName.isEmpty() ? defaultExtension : ExtNoDot(FileName);

@@ -1,12 +1,12 @@
 // The document-properties store and its file.
 #include "app/file_properties.h"
 
+#include "platform/file_access.h"
+#include "platform/file_name_codec.h"
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/safe_file_writer.h"
 #include "platform/text_encoding.h"
-
-#include <QFile>
 
 namespace {
 int toInt(const QString& s, int fallback) {
@@ -58,15 +58,14 @@ QString TFileProperties::StorePath(const QString& dataDir) const {
 void TFileProperties::LoadStore(const QString& dataDir) {
     const QString path = StorePath(dataDir);
     if (FileStatus(path) != FileStatusCode::CanOpen) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes)) return;
     const QString text = DecodeText(bytes, DetectEncoding(bytes));
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (line.isEmpty() || eq < 0) continue;
-        entries_.append({line.left(eq).toString(),
+        entries_.append({FileNameFromStored(line.left(eq).toString()),
                          ParseFileProperties(line.mid(eq + 1).toString(), DiscardTabText)});
     }
 }
@@ -79,7 +78,8 @@ bool TFileProperties::SaveStore(const QString& dataDir, QString* error) const {
         return true;
     QString text;
     for (const Entry& e : entries_)
-        text += e.key + QLatin1Char('=') + FormatFileProperties(e.record) + QStringLiteral("\r\n");
+        text += StoredFileName(e.key) + QLatin1Char('=') + FormatFileProperties(e.record) +
+                QStringLiteral("\r\n");
     QByteArray bytes;
     if (!EncodeText(text, TTextEncoding::Utf8, bytes)) {
         if (error) *error = QStringLiteral("Cannot save \"%1\": invalid text.").arg(path);

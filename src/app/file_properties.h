@@ -6,7 +6,8 @@
 //   key=N;0;W;T;S;F;Y            its own settings
 // N = AsciiText (0/1) + 16 × UnixFormat, W word wrap 0/1, T the tab settings with "/" for ";",
 // S the font size in points, F the font name, Y "B", "I", "BI" or empty. The key (a full path)
-// is everything before the first "=".
+// is everything before the first "="; a name whose bytes are not valid UTF-8 is kept as a
+// "file:///" URL of its bytes (StoredFileName), every other one as it is.
 #pragma once
 
 #include <QList>

@@ -1,6 +1,7 @@
 // The Reopen list: adding on top, dropping the oldest beyond ten, captions by position.
 #include "app/history.h"
 
+#include "platform/file_name_codec.h"
 #include "platform/file_paths.h"
 
 void THistoryList::AddToHistory(const QString& name) {
@@ -26,7 +27,7 @@ QString THistoryList::Caption(int index) const {
 }
 
 QString THistoryList::MenuText(int index) const {
-    QString name = names_.at(index);
+    QString name = ReadableFileName(names_.at(index));
     name.replace(QLatin1Char('&'), QLatin1String("&&"));
     return QLatin1Char('&') + QString::number(index) + QLatin1Char(' ') + name;
 }

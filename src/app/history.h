@@ -30,7 +30,8 @@ public:
 
     // The caption of item `index` as stored: "&" + its digit + " " + the name.
     QString Caption(int index) const;
-    // The same for a Qt menu: the "&"s inside the name doubled so they show as written.
+    // The same for a Qt menu: the "&"s inside the name doubled so they show as written, bytes
+    // that are not UTF-8 shown as U+FFFD.
     QString MenuText(int index) const;
     static QString PlaceholderText() { return QStringLiteral("[Nothing]"); }
 

@@ -28,6 +28,9 @@
 #include "framework/tab_set.h"
 #include "framework/tray_icon.h"
 #include "framework/wait_cursor.h"
+#include "platform/file_access.h"
+#include "platform/file_name_codec.h"
+#include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/instance_channel.h"
 #include "platform/os_version.h"
@@ -113,7 +116,7 @@ TQRM_FrmNotepad::TQRM_FrmNotepad(const TStartupOptions& options, QWidget* parent
     settingsFileName_ = options.settingsFileName.isEmpty()
                             ? RequestedSettingsFile({}, ProgramFile())
                             : options.settingsFileName;
-    lastDirectory_ = QDir::currentPath();
+    lastDirectory_ = CurrentFolder();
     setAcceptDrops(true);
     buildLayout();
     documents_ = std::make_unique<TDocumentCommands>(*this);
@@ -351,15 +354,15 @@ bool TQRM_FrmNotepad::StartHandOverServer() {
         Deferred()->Post([this, word] { ProcessParameter(word); });
     });
     // A hand-over's relative names are meant in the sender's directory.
-    const QString ownDirectory = QDir::currentPath();
+    const QString ownDirectory = CurrentFolder();
     connect(handOver_, &THandOverServer::DirectoryReceived, this, [this](const QString& directory) {
-        Deferred()->Post([directory] { QDir::setCurrent(directory); });
+        Deferred()->Post([directory] { SetCurrentFolder(directory); });
     });
     connect(handOver_, &THandOverServer::LastParameterReceived, this, [this, ownDirectory] {
         Deferred()->Post([this, ownDirectory] {
             parameters_.PrintAfterOpen = false;
             ProcessParameter(QString());
-            QDir::setCurrent(ownDirectory);
+            SetCurrentFolder(ownDirectory);
         });
     });
     return handOver_->Listen();
@@ -470,7 +473,7 @@ void TQRM_FrmNotepad::UpdateTabCaption(int index) {
 }
 
 void TQRM_FrmNotepad::UpdateCaption() {
-    const QString name = CurrentPage() ? CurrentPage()->DisplayName() : QString();
+    const QString name = CurrentPage() ? ReadableFileName(CurrentPage()->DisplayName()) : QString();
     QString caption = QStringLiteral("Quillory (") + name + QLatin1Char(')');
     if (multipleCopies_) caption.prepend(QLatin1Char(' '));
     setWindowTitle(caption);
@@ -766,8 +769,10 @@ void TQRM_FrmNotepad::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     activateWindow();
     for (const QUrl& url : urls)
-        if (url.isLocalFile())
-            OpenFiles(QFileInfo(url.toLocalFile()).absoluteFilePath(), false, true);
+        if (url.isLocalFile()) // the path's own bytes: toLocalFile() would lose those not UTF-8
+            OpenFiles(LongFullName(FileNameFromBytes(QByteArray::fromPercentEncoding(
+                          url.path(QUrl::FullyEncoded).toLatin1()))),
+                      false, true);
 }
 
 TCommandState TQRM_FrmNotepad::CommandState() const {
@@ -781,7 +786,7 @@ TCommandState TQRM_FrmNotepad::CommandState() const {
     s.canUndo = page->CanUndo();
     s.canRedo = page->CanRedo();
     s.hasFileName = !page->FileName.isEmpty();
-    s.fileExists = s.hasFileName && QFileInfo(page->FileName).isFile();
+    s.fileExists = s.hasFileName && IsRegularFile(page->FileName);
     s.selLength = page->SelLength();
     s.hasSelection = s.selLength > 0;
     s.notAllSelected = s.selLength != page->TextLength();

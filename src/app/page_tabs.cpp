@@ -3,6 +3,7 @@
 
 #include "app/file_page.h"
 #include "framework/tab_set.h"
+#include "platform/file_access.h"
 #include "platform/file_paths.h"
 
 #include <QFileInfo>
@@ -66,7 +67,7 @@ bool TPageTabs::NewPage(const QString& name, bool newPageWanted) {
     } else if (QuerySavePage() == mbCancel) {
         return false;
     }
-    if (!page->FileName.isEmpty() && QFileInfo(page->FileName).isFile() && hooks_.pageLeaving)
+    if (!page->FileName.isEmpty() && IsRegularFile(page->FileName) && hooks_.pageLeaving)
         hooks_.pageLeaving(page);
     page->ResetPage();
     page->UntitledNumber = 0;
@@ -100,8 +101,7 @@ bool TPageTabs::ClosePage() {
     if (QuerySavePage() == mbCancel) return false;
     ReuseBlankPage = false;
     TFilePage* page = Page(index);
-    if (page && !page->FileName.isEmpty() && QFileInfo(page->FileName).isFile() &&
-        hooks_.pageLeaving)
+    if (page && !page->FileName.isEmpty() && IsRegularFile(page->FileName) && hooks_.pageLeaving)
         hooks_.pageLeaving(page);
     CurrentPage = nullptr;
     const int next = index > 0 ? index - 1 : 0;

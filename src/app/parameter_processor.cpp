@@ -1,6 +1,7 @@
 // Command-line words: switches, names split at blanks rejoined, wildcards, the settings path.
 #include "app/parameter_processor.h"
 
+#include "platform/file_access.h"
 #include "platform/file_paths.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ bool isSwitch(const QString& word) {
     if (word.startsWith(QLatin1Char('-')) || word == QLatin1String("/")) return true;
     if (!word.startsWith(QLatin1Char('/'))) return false;
     const QString head = word.left(word.indexOf(QLatin1Char('=')));
-    return !head.mid(1).contains(QLatin1Char('/')) && !QFileInfo::exists(word);
+    return !head.mid(1).contains(QLatin1Char('/')) && !FileExists(word);
 }
 
 // The settings file is "<name>.INI"; where that does not exist but a file whose extension
@@ -99,7 +100,7 @@ void TParameterProcessor::ProcessParameter(QString word) {
     bool hasDot = word.contains(QLatin1Char('.'));
     // Names without an extension are common here: an existing name is complete as it stands
     // (a folder, fifo or device too: it is reported as such, not taken for "<name>.txt").
-    if (!hasDot && PendingParameter.isEmpty() && QFileInfo::exists(word)) hasDot = true;
+    if (!hasDot && PendingParameter.isEmpty() && FileExists(word)) hasDot = true;
     if (flush && !hasDot) {
         word += QLatin1Char('.') +
                 (hooks_.defaultExtension ? hooks_.defaultExtension() : QStringLiteral("txt"));
@@ -115,11 +116,9 @@ void TParameterProcessor::ProcessParameter(QString word) {
         PendingParameter.clear();
     }
     if (word.contains(QLatin1Char('*')) || word.contains(QLatin1Char('?'))) {
-        word = hasDirectoryPart(word) ? QDir::cleanPath(QFileInfo(word).absoluteFilePath())
-                                      : QDir::currentPath() + QLatin1Char('/') + word;
-    } else {
-        const QFileInfo info(word);
-        if (info.exists()) word = QDir::cleanPath(info.absoluteFilePath());
+        word = hasDirectoryPart(word) ? LongFullName(word) : JoinPath(CurrentFolder(), word);
+    } else if (FileExists(word)) {
+        word = LongFullName(word);
     }
     if (hooks_.openDocument) hooks_.openDocument(word, ReadOnlySwitch, true);
 }

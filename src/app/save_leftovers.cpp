@@ -2,10 +2,9 @@
 #include "app/save_leftovers.h"
 
 #include "framework/message_boxes.h"
+#include "platform/file_access.h"
 #include "platform/file_paths.h"
 #include "platform/safe_file_writer.h"
-
-#include <QFile>
 
 void TidySaveLeftovers(const QStringList& files) {
     // The backup copy made before a save is written through a temporary too.
@@ -14,10 +13,10 @@ void TidySaveLeftovers(const QStringList& files) {
         if (!file.isEmpty()) backups << BackupName(file);
     for (const TSaveLeftovers& backup : FindSaveLeftovers(backups))
         for (const QString& temporary : backup.Temporaries)
-            QFile::remove(temporary);
+            RemoveFile(temporary);
     for (const TSaveLeftovers& found : FindSaveLeftovers(files)) {
         for (const QString& temporary : found.Temporaries)
-            QFile::remove(temporary);
+            RemoveFile(temporary);
         for (const QString& copy : found.SafetyCopies) {
             if (!AskYesNo(QStringLiteral("A save of \"%1\" was interrupted; the text it had "
                                          "before is kept in \"%2\". Put that text back?")

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 
 #include "app/parameter_processor.h"
+#include "platform/file_name_codec.h"
 #include "platform/file_status.h"
 #include "platform/system_paths.h"
 
@@ -193,12 +194,14 @@ TLoadResult LoadSettings(TProfileFile& ini, TSettings& s, const QString& program
     const int historyCount = ini.ReadInteger(kHistory, QStringLiteral("HistoryCount"), 0);
     const std::vector<qint64> history = numberedKeys(ini, kHistory, kFileName, historyCount);
     for (auto n = history.rbegin(); n != history.rend(); ++n)
-        s.History.AddToHistory(ini.ReadString(kHistory, numbered(kFileName, *n), QString()));
+        s.History.AddToHistory(
+            FileNameFromStored(ini.ReadString(kHistory, numbered(kFileName, *n), QString())));
 
     if (s.AutoLoadFiles) {
         const int count = ini.ReadInteger(kAutoLoad, QStringLiteral("LoadFiles"), 0);
         for (const qint64 n : numberedKeys(ini, kAutoLoad, kFileName, count)) {
-            const QString name = ini.ReadString(kAutoLoad, numbered(kFileName, n), QString());
+            const QString name =
+                FileNameFromStored(ini.ReadString(kAutoLoad, numbered(kFileName, n), QString()));
             if (!name.isEmpty()) result.PreviousDocuments << name;
         }
     }
@@ -278,13 +281,14 @@ void WriteSettings(TProfileFile& ini, const TSettings& s, const TExitState& exit
     const int loadFiles = s.AutoLoadFiles ? int(exit.PageFileNames.size()) : 0;
     ini.WriteInteger(kAutoLoad, QStringLiteral("LoadFiles"), loadFiles);
     for (int i = 0; i < loadFiles; ++i)
-        ini.WriteString(kAutoLoad, numbered(kFileName, i + 1), exit.PageFileNames[i]);
+        ini.WriteString(kAutoLoad, numbered(kFileName, i + 1),
+                        StoredFileName(exit.PageFileNames[i]));
 
     // Last item first, each under its position, so the top item is number 1.
     ini.EraseSection(kHistory);
     ini.WriteInteger(kHistory, QStringLiteral("HistoryCount"), s.History.MenuItemCount());
     for (int i = s.History.Count() - 1; i >= 0; --i)
-        ini.WriteString(kHistory, numbered(kFileName, i + 1), s.History.Names()[i]);
+        ini.WriteString(kHistory, numbered(kFileName, i + 1), StoredFileName(s.History.Names()[i]));
 }
 
 QString RequestedSettingsFile(const QStringList& words, const QString& programFile) {

@@ -74,7 +74,9 @@ struct TSettings {
     bool UseRegSettings = true; // current
     QString BrowserName;        // current; read only while UseRegSettings is off
 
-    // "History": the Reopen list.
+    // "History": the Reopen list. Here and in "AutoLoad" a name whose bytes are not valid UTF-8
+    // is kept in the file as a "file:///" URL of its bytes (StoredFileName), every other one as
+    // it is.
     THistoryList History;
 
     bool operator==(const TSettings&) const = default;

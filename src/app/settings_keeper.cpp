@@ -9,6 +9,8 @@
 #include "dialogs/font_list.h"
 #include "framework/message_boxes.h"
 #include "framework/tab_set.h"
+#include "platform/file_access.h"
+#include "platform/file_name_codec.h"
 #include "platform/system_paths.h"
 
 #include <QAction>
@@ -97,7 +99,7 @@ void TSettingsKeeper::rebuildHistoryMenu() {
     for (int i = 0; i < history.Count(); ++i) {
         const QString name = history.Names()[i];
         auto* item = new QAction(history.MenuText(i), menu); // owned by the menu
-        item->setStatusTip(name);
+        item->setStatusTip(ReadableFileName(name));
         QObject::connect(item, &QAction::triggered, host_.WindowWidget(),
                          [this, name] { host_.OpenFiles(name, false, true); });
         menu->insertAction(placeholder, item);
@@ -134,7 +136,7 @@ void TSettingsKeeper::StorePageProperties(TFilePage* page) {
 }
 
 void TSettingsKeeper::PageLeaving(TFilePage* page, bool addToHistory) {
-    if (page->FileName.isEmpty() || !QFileInfo(page->FileName).isFile()) return;
+    if (page->FileName.isEmpty() || !IsRegularFile(page->FileName)) return;
     if (addToHistory) AddToHistory(page->FileName);
     StorePageProperties(page);
 }

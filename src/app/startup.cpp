@@ -6,6 +6,8 @@
 #include "app/save_leftovers.h"
 #include "app/settings_keeper.h"
 #include "framework/message_boxes.h"
+#include "platform/file_access.h"
+#include "platform/file_name_codec.h"
 #include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 #include "platform/system_paths.h"
@@ -24,7 +26,7 @@ constexpr int kStartupWaitMs = 10000;
 QStringList commandLineWords(int argc, char** argv) {
     QStringList words;
     for (int i = 1; i < argc; ++i)
-        words << QFile::decodeName(argv[i]);
+        words << FileNameFromBytes(argv[i]); // the bytes exactly: names need not be UTF-8
     return words;
 }
 
@@ -42,7 +44,7 @@ TInstanceCheck CheckRunningInstance(const QStringList& words, QChar expected) {
         return TInstanceCheck::ExtraCopy;
     if (caption.isEmpty() || caption[0] != expected) return TInstanceCheck::StartNormally;
     // Relative names are meant in this process's directory, not the running one's.
-    if (!client.SendDirectory(QDir::currentPath())) return TInstanceCheck::HandedOver;
+    if (!client.SendDirectory(CurrentFolder())) return TInstanceCheck::HandedOver;
     for (const QString& word : words)
         if (!client.SendWord(word)) return TInstanceCheck::HandedOver;
     client.SendLast();

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/window_host.h"
 #include "framework/tab_set.h"
+#include "platform/file_access.h"
 #include "platform/file_age.h"
 #include "recovery/recovery_offer.h"
 #include "recovery/snapshot_scheduler.h"
@@ -147,7 +148,7 @@ int TWindowRecovery::RestoreDocument(const TSnapshot& s) {
     p->IsBlank = false;
     p->FileName = snapshot.fileName;
     p->FileDate = snapshot.fileDate;
-    p->LoadedFile = !snapshot.fileName.isEmpty() && QFileInfo::exists(snapshot.fileName)
+    p->LoadedFile = !snapshot.fileName.isEmpty() && FileExists(snapshot.fileName)
                         ? FileIdentityOf(snapshot.fileName)
                         : TFileIdentity{};
     // The text belongs to the file as it was when the snapshot was taken: a file changed since is

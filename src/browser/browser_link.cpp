@@ -3,6 +3,8 @@
 
 #include "framework/message_boxes.h"
 #include "framework/shell_calls.h"
+#include "platform/file_access.h"
+#include "platform/file_name_codec.h"
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/system_paths.h"
@@ -102,11 +104,14 @@ void TBrowserLink::startBrowser(const QString& address) {
 
 void TBrowserLink::ViewFileInBrowser(const QString& fileName) {
     QString name = fileName;
-    if (ExtractDir(name).isEmpty()) name = QDir::current().absoluteFilePath(name);
-    if (!QFileInfo::exists(name)) {
+    if (ExtractDir(name).isEmpty()) name = LongFullName(name);
+    if (!FileExists(name)) {
         ShowError(QStringLiteral("File \"") + name + QStringLiteral("\" not found!"));
         return;
     }
     if (!DetectBrowser(name)) return;
-    OpenAddress(FileNameToAddress(QFileInfo(name).absoluteFilePath()));
+    // A name with bytes that are not UTF-8 is addressed by those bytes (its kept form is that
+    // file URL); QUrl would take U+FFFD for them.
+    const QString full = LongFullName(name);
+    OpenAddress(HasEscapedBytes(full) ? StoredFileName(full) : FileNameToAddress(full));
 }

@@ -1,6 +1,7 @@
 // Reading, writing and listing favourite-list files.
 #include "favorites/favorite_file.h"
 
+#include "platform/file_name_codec.h"
 #include "platform/safe_file_writer.h"
 #include "platform/text_encoding.h"
 
@@ -27,11 +28,11 @@ QStringList ParseFavoriteList(const QByteArray& bytes) {
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-        entries << text.mid(start, i - start);
+        entries << FileNameFromStored(text.mid(start, i - start));
         if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
         start = i + 1;
     }
-    if (start < n) entries << text.mid(start);
+    if (start < n) entries << FileNameFromStored(text.mid(start));
     return entries;
 }
 
@@ -40,7 +41,7 @@ QByteArray FormatFavoriteList(const QStringList& entries) {
     // A first entry that starts with a byte order mark keeps it behind one the reader drops.
     if (!entries.isEmpty() && entries.first().startsWith(QChar(0xFEFF))) bytes += kUtf8Bom;
     for (const QString& entry : entries) {
-        bytes += entry.toUtf8();
+        bytes += StoredFileName(entry).toUtf8();
         bytes += "\r\n";
     }
     return bytes;

@@ -8,7 +8,8 @@
 // line end. Writing ends every entry with CR LF. The text is UTF-8 when its bytes are valid
 // UTF-8 (a byte order mark is skipped), else Windows-1252; it is written as UTF-8, so an entry
 // of any letters survives a round trip (a first entry that itself starts with U+FEFF is written
-// behind a byte order mark, which the reader drops).
+// behind a byte order mark, which the reader drops). A file name whose bytes are not UTF-8 is
+// written as a "file:///" URL of its bytes and read back as that name (StoredFileName).
 #pragma once
 
 #include <QByteArray>

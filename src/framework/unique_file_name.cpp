@@ -1,7 +1,7 @@
 // UniqueFileName and the safe formatting of its pattern.
 #include "framework/unique_file_name.h"
 
-#include <QFileInfo>
+#include "platform/file_access.h"
 
 QString FormatCounterPattern(const QString& pattern, int counter) {
     QString out;
@@ -80,8 +80,7 @@ QString joined(const QString& folder, const QString& fileName) {
 
 // Taken by a file, a folder or a link (a dangling link too: writing would follow it).
 bool taken(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return FileExists(path) || IsSymbolicLink(path);
 }
 
 int decimalDigits(int value) {

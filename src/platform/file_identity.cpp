@@ -1,5 +1,6 @@
 // Device and inode of the file a name leads to, and its version (size and time stamps).
 #include "platform/file_identity.h"
+#include "platform/file_name_codec.h"
 
 #include <QFile>
 
@@ -7,13 +8,13 @@
 
 TFileIdentity FileIdentityOf(const QString& name) {
     struct stat st {};
-    if (name.isEmpty() || ::stat(QFile::encodeName(name).constData(), &st) != 0) return {};
+    if (name.isEmpty() || ::stat(FileNameToBytes(name).constData(), &st) != 0) return {};
     return {true, st.st_dev, st.st_ino};
 }
 
 TFileVersion FileVersionOf(const QString& name) {
     struct stat st {};
-    if (name.isEmpty() || ::stat(QFile::encodeName(name).constData(), &st) != 0) return {};
+    if (name.isEmpty() || ::stat(FileNameToBytes(name).constData(), &st) != 0) return {};
     TFileVersion v;
     v.Identity = {true, st.st_dev, st.st_ino};
     v.Size = st.st_size;

@@ -1,6 +1,8 @@
 // File-name and path functions.
 #include "platform/file_paths.h"
 
+#include "platform/file_access.h"
+
 #include <QDir>
 
 namespace {
@@ -68,5 +70,8 @@ bool HasWildcard(const QString& name) {
 
 QString LongFullName(const QString& name) {
     if (name.isEmpty()) return {};
-    return QDir::cleanPath(QDir::current().absoluteFilePath(name));
+    // String operations only: the name may hold escaped bytes, which QDir must not encode.
+    const QString absolute =
+        name.startsWith(QLatin1Char('/')) ? name : JoinPath(CurrentFolder(), name);
+    return QDir::cleanPath(absolute);
 }

@@ -1,5 +1,6 @@
 // Wildcard matching and enumeration of matching files.
 #include "platform/file_search.h"
+#include "platform/file_name_codec.h"
 
 #include "platform/file_paths.h"
 
@@ -45,11 +46,11 @@ bool MatchesWildcard(const QString& fileName, const QString& pattern) {
 
 TFileSearch::TFileSearch(const QString& pattern) : dir_(ExtractDir(pattern)) {
     const QString namePattern = pattern.mid(pattern.lastIndexOf(QLatin1Char('/')) + 1);
-    const QByteArray folder = QFile::encodeName(dir_.isEmpty() ? QStringLiteral(".") : dir_);
+    const QByteArray folder = FileNameToBytes(dir_.isEmpty() ? QStringLiteral(".") : dir_);
     DIR* listing = ::opendir(folder.constData());
     if (!listing) return;
     while (const dirent* entry = ::readdir(listing)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = FileNameFromBytes(entry->d_name);
         if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
         if (!MatchesWildcard(name, namePattern)) continue;
         struct stat st {};

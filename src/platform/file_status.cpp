@@ -1,5 +1,6 @@
 // File status test and the file operations built on it.
 #include "platform/file_status.h"
+#include "platform/file_name_codec.h"
 
 #include "platform/file_paths.h"
 #include "platform/safe_file_writer.h"
@@ -18,7 +19,7 @@
 namespace {
 
 QByteArray Encoded(const QString& name) {
-    return QFile::encodeName(name);
+    return FileNameToBytes(name);
 }
 
 QByteArray DirOrCurrent(const QString& dir) {

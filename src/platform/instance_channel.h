@@ -5,6 +5,8 @@
 // are meant), 'W' followed by a QString (one command-line word) or 'L' (last parameter); the
 // server answers 'C' with a QString (the first two characters of its caption) and 'D' / 'W' /
 // 'L' with a quint8 1 once it has been processed, so words arrive synchronously and in order.
+// A QString goes as its UTF-16 units, so a name's escaped bytes (file_name_codec.h) arrive
+// exactly as they were sent.
 #pragma once
 
 #include <QLocalServer>

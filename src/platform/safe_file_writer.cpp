@@ -1,5 +1,7 @@
 // Safe saving: temporary file, flush and rename, or a guarded write in place.
 #include "platform/safe_file_writer.h"
+#include "platform/file_access.h"
+#include "platform/file_name_codec.h"
 
 #include <QDir>
 #include <QFile>
@@ -365,7 +367,7 @@ TResult WriteInPlace(const QByteArray& target, const QByteArray& data,
     removeCopy.Keep();
     return Failed(
         QStringLiteral("%1. The old text could not be put back (%2); it is kept in \"%3\".")
-            .arg(Reason(err), Reason(undo), QFile::decodeName(copyPath)));
+            .arg(Reason(err), Reason(undo), FileNameFromBytes(copyPath)));
 }
 
 } // namespace
@@ -383,7 +385,7 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
     const TFileIdentity& loaded = options.Loaded;
     QByteArray target;
     bool viaLink = false;
-    if (const int err = ResolveLinks(QFile::encodeName(path), &target, &viaLink, loaded.Known)) {
+    if (const int err = ResolveLinks(FileNameToBytes(path), &target, &viaLink, loaded.Known)) {
         if (err == kUntrustedLink)
             return fail(QStringLiteral("It is a symbolic link made by another user in a folder "
                                        "others may write in; it is not followed. Nothing was "
@@ -396,7 +398,7 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
     if (!exists && errno != ENOENT) return fail(Reason(errno) + '.');
     if (viaLink && loaded.Known && (!exists || !SameFile(st, loaded)))
         return fail(kNotTheLoadedFile.arg(
-            QStringLiteral("a symbolic link to \"%1\"").arg(QFile::decodeName(target))));
+            QStringLiteral("a symbolic link to \"%1\"").arg(FileNameFromBytes(target))));
     if (exists && !S_ISREG(st.st_mode)) return fail(QStringLiteral("It is not a regular file."));
     // A file the user may not write stays as it is, even where the folder would allow a rename.
     if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
@@ -416,13 +418,13 @@ bool CopyFileSafely(const QString& from, const QString& to, QString* error) {
         if (error) *error = QStringLiteral("Cannot copy \"%1\" to \"%2\": %3").arg(from, to, why);
         return false;
     };
-    TFd source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    TFd source(::open(FileNameToBytes(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!source.Valid()) return fail(Reason(errno) + '.');
     struct stat st {};
     if (::fstat(source.Get(), &st) != 0) return fail(Reason(errno) + '.');
     if (!S_ISREG(st.st_mode)) return fail(QStringLiteral("It is not a regular file."));
 
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray target = FileNameToBytes(to);
     const QByteArray dir = DirOf(target);
     QByteArray tempPath = TempTemplate(dir, BaseOf(target));
     TFd copy;
@@ -445,7 +447,7 @@ QList<TSaveLeftovers> FindSaveLeftovers(const QStringList& paths) {
     QList<TSaveLeftovers> results;
     QHash<QByteArray, QHash<QByteArray, qsizetype>> byFolder; // folder -> hidden stem -> result
     for (const QString& path : paths) {
-        const QByteArray file = QFile::encodeName(path);
+        const QByteArray file = FileNameToBytes(path);
         if (file.isEmpty()) continue;
         QHash<QByteArray, qsizetype>& stems = byFolder[DirOf(file)];
         const QByteArray stem = HiddenStem(BaseOf(file));
@@ -480,25 +482,20 @@ QList<TSaveLeftovers> FindSaveLeftovers(const QStringList& paths) {
             if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue; // a save is using it
             TSaveLeftovers& found = results[owner];
             (name.contains(kCopyMark) ? found.SafetyCopies : found.Temporaries)
-                << QFile::decodeName(leftover);
+                << FileNameFromBytes(leftover);
         }
     }
     return results;
 }
 
 bool RestoreSafetyCopy(const QString& path, const QString& copy, QString* error) {
-    QFile file(copy);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("Cannot read \"%1\": %2.").arg(copy, file.errorString());
+    QByteArray old;
+    QString why;
+    if (!ReadWholeFile(copy, &old, &why)) {
+        if (error) *error = QStringLiteral("Cannot read \"%1\": %2.").arg(copy, why);
         return false;
     }
-    const QByteArray old = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error) *error = QStringLiteral("Cannot read \"%1\": %2.").arg(copy, file.errorString());
-        return false;
-    }
-    file.close();
     if (!WriteFileSafely(path, old, error)) return false;
-    QFile::remove(copy);
+    RemoveFile(copy);
     return true;
 }

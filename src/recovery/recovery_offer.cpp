@@ -3,7 +3,9 @@
 
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
+#include "platform/file_access.h"
 #include "platform/file_age.h"
+#include "platform/file_name_codec.h"
 #include "recovery/recovery_dialog.h"
 #include "recovery/recovery_host.h"
 #include "recovery/snapshot_scheduler.h"
@@ -13,7 +15,7 @@
 
 namespace {
 QString displayName(const TSnapshot& s) {
-    if (!s.fileName.isEmpty()) return s.fileName;
+    if (!s.fileName.isEmpty()) return ReadableFileName(s.fileName);
     return QStringLiteral("Untitled.%1").arg(s.untitledNumber);
 }
 
@@ -30,8 +32,8 @@ void showDamaged(const std::vector<TSnapshotStore::TDamaged>& damaged) {
 }
 
 void compare(QWidget* parent, const TSnapshot& s) {
-    QFile file(s.fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!ReadWholeFile(s.fileName, &bytes)) {
         ShowError(QStringLiteral("Error: Cannot open \"") + s.fileName + QStringLiteral("\"!"));
         return;
     }
@@ -39,8 +41,9 @@ void compare(QWidget* parent, const TSnapshot& s) {
     if (s.format.encoding == TTextEncoding::Oem850 ||
         s.format.encoding == TTextEncoding::Windows1252)
         chosen = s.format.encoding;
-    const TDecodedTextFile disk = DecodeTextFile(file.readAll(), chosen);
-    TCompareDialog dialog(QStringLiteral("Compare - ") + QFileInfo(s.fileName).fileName(),
+    const TDecodedTextFile disk = DecodeTextFile(bytes, chosen);
+    TCompareDialog dialog(QStringLiteral("Compare - ") +
+                              ReadableFileName(QFileInfo(s.fileName).fileName()),
                           QString::fromUtf8(s.text), QStringLiteral("Unsaved version"), disk.text,
                           QStringLiteral("File on disk"), parent);
     RunModal(dialog);
@@ -49,14 +52,14 @@ void compare(QWidget* parent, const TSnapshot& s) {
 
 bool FileChangedSince(const TSnapshot& s) {
     if (s.fileName.isEmpty()) return false;
-    const bool exists = QFileInfo::exists(s.fileName);
+    const bool exists = FileExists(s.fileName);
     if (s.fileDate == 0) return exists;
     return !exists || FileAge(s.fileName) != s.fileDate;
 }
 
 QString DiskStateText(const TSnapshot& s) {
     if (s.fileName.isEmpty()) return QStringLiteral("untitled");
-    const bool exists = QFileInfo::exists(s.fileName);
+    const bool exists = FileExists(s.fileName);
     if (s.fileDate == 0)
         return exists ? QStringLiteral("made on disk since") : QStringLiteral("not saved yet");
     if (!exists) return QStringLiteral("deleted from disk since");
@@ -76,7 +79,7 @@ void OfferRecovery(TRecoveryHost& host, TSnapshotScheduler& scheduler) {
     std::vector<TRecoveryDialog::TRow> rows;
     for (const TSnapshotStore::TOrphan& o : orphans.found)
         rows.push_back({displayName(o.snapshot), DiskStateText(o.snapshot),
-                        !o.snapshot.fileName.isEmpty() && QFileInfo(o.snapshot.fileName).isFile()});
+                        !o.snapshot.fileName.isEmpty() && IsRegularFile(o.snapshot.fileName)});
     TRecoveryDialog dialog(
         rows, [&](int row) { compare(&dialog, orphans.found[size_t(row)].snapshot); },
         host.DialogParent());

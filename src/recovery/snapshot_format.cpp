@@ -4,7 +4,8 @@
 //   pid=4711                      owning process id
 //   start=123456                  its start time, clock ticks since boot (/proc/<pid>/stat)
 //   boot=8c1e...                  the boot it ran in (/proc/sys/kernel/random/boot_id)
-//   file=%2Fhome%2Fa%20b.txt      the document's file name, percent-encoded UTF-8; empty: untitled
+//   file=%2Fhome%2Fa%20b.txt      the document's file name, its bytes percent-encoded (UTF-8
+//                                 but for bytes that are not); empty: untitled
 //   untitled=2                    the number of "Untitled.2" (0 for a named document)
 //   encoding=utf-8                utf-8, utf-8-bom, windows-1252, oem-850, utf-16le or utf-16be
 //   (the character set
@@ -21,6 +22,8 @@
 // are ignored, so a later version may add some. A snapshot whose header misses a key, whose text
 // is shorter or longer than `length`, or whose digest differs is damaged, never half read.
 #include "recovery/snapshot_format.h"
+
+#include "platform/file_name_codec.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -109,7 +112,7 @@ THeader parseHeader(const QByteArray& bytes) {
         h.error = QStringLiteral("its header is damaged");
         return h;
     }
-    s.fileName = QString::fromUtf8(QByteArray::fromPercentEncoding(values.value("file")));
+    s.fileName = FileNameFromBytes(QByteArray::fromPercentEncoding(values.value("file")));
     s.format.encoding = *encoding;
     s.format.lineEnds = lineEnds == "lf" ? TLineEndStyle::Lf : TLineEndStyle::CrLf;
     h.sha256 = values.value("sha256");
@@ -133,7 +136,7 @@ QByteArray SerializeSnapshot(const TSnapshot& s) {
     line("pid", QByteArray::number(s.owner.pid));
     line("start", QByteArray::number(s.owner.startTime));
     line("boot", s.owner.bootId.toPercentEncoding());
-    line("file", s.fileName.toUtf8().toPercentEncoding());
+    line("file", FileNameToBytes(s.fileName).toPercentEncoding());
     line("untitled", QByteArray::number(s.untitledNumber));
     line("encoding", encodingName(s.format.encoding));
     line("line-ends", s.format.lineEnds == TLineEndStyle::Lf ? "lf" : "crlf");

@@ -123,7 +123,38 @@ void ProgramRunner::RunAsUser(uid_t uid, gid_t gid) {
             qWarning("cannot give %s away", qPrintable(it.filePath()));
 }
 
+namespace {
+// Arguments and environment as the bytes execve takes, made before the fork (the child only
+// calls execve with them).
+struct TExecBytes {
+    QByteArray program;
+    QList<QByteArray> args, env;
+    std::vector<char*> argv, envp;
+    void Seal() {
+        argv.push_back(program.data());
+        for (QByteArray& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (QByteArray& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+};
+} // namespace
+
 QProcess& ProgramRunner::StartRaw(const QStringList& args, const QString& workingDir) {
+    return startProcess(args, nullptr, workingDir);
+}
+
+QProcess& ProgramRunner::StartWithArgumentBytes(const QList<QByteArray>& args,
+                                                const QString& workingDir) {
+    QList<QByteArray> all{QFile::encodeName(QStringLiteral("/INI=") + SettingsFile())};
+    all += args;
+    return startProcess({}, &all, workingDir);
+}
+
+QProcess& ProgramRunner::startProcess(const QStringList& args, const QList<QByteArray>* bytes,
+                                      const QString& workingDir) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = Environment();
     env.insert(QStringLiteral("LD_PRELOAD"), ProgramDir() + QStringLiteral("/.box_recorder.so"));
@@ -134,12 +165,23 @@ QProcess& ProgramRunner::StartRaw(const QStringList& args, const QString& workin
     process->setArguments(args);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    if (otherUser_ || fileSizeLimit_ >= 0) {
+    // QProcess passes arguments through Qt's name encoding, which loses bytes that are not
+    // UTF-8: arguments given as bytes are handed to execve by the child itself.
+    std::shared_ptr<TExecBytes> exec;
+    if (bytes) {
+        exec = std::make_shared<TExecBytes>();
+        exec->program = QFile::encodeName(Binary());
+        exec->args = *bytes;
+        for (const QString& e : env.toStringList())
+            exec->env << e.toLocal8Bit();
+        exec->Seal();
+    }
+    if (otherUser_ || fileSizeLimit_ >= 0 || exec) {
         const bool otherUser = otherUser_;
         const uid_t uid = uid_;
         const gid_t gid = gid_;
         const qint64 limit = fileSizeLimit_;
-        process->setChildProcessModifier([otherUser, uid, gid, limit] {
+        process->setChildProcessModifier([otherUser, uid, gid, limit, exec] {
             if (limit >= 0) {
                 const struct rlimit fsize { rlim_t(limit), rlim_t(limit) };
                 if (::setrlimit(RLIMIT_FSIZE, &fsize) != 0) ::_exit(122);
@@ -147,6 +189,10 @@ QProcess& ProgramRunner::StartRaw(const QStringList& args, const QString& workin
             if (otherUser &&
                 (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
                 ::_exit(121);
+            if (exec) {
+                ::execve(exec->argv[0], exec->argv.data(), exec->envp.data());
+                ::_exit(123);
+            }
         });
     }
     process->start();

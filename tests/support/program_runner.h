@@ -63,6 +63,10 @@ public:
     QProcess& Start(const QStringList& args, const QString& workingDir = QString());
     // Starts quillory with exactly these arguments (no "/INI=").
     QProcess& StartRaw(const QStringList& args, const QString& workingDir = QString());
+    // Starts quillory with "/INI=<settings file>" followed by arguments given as bytes, passed on
+    // exactly (names that are not UTF-8).
+    QProcess& StartWithArgumentBytes(const QList<QByteArray>& args,
+                                     const QString& workingDir = QString());
     // Runs xdotool with the arguments on the test display; its standard output, trimmed.
     QString XDoTool(const QStringList& args, int timeoutMs = 10000) const;
     // Waits until a window whose title starts with the prefix exists; its title, or empty.
@@ -112,6 +116,8 @@ public:
     void Screenshot(const QString& png) const;
 
 private:
+    QProcess& startProcess(const QStringList& args, const QList<QByteArray>* bytes,
+                           const QString& workingDir);
     QString probe(const QStringList& args, int timeoutMs = 10000) const;
     QStringList windowsOfProgram() const;
 

@@ -1,6 +1,7 @@
 // The browser link: addresses from text, mail addresses, link runs, file addresses, the
 // browser's kind and command line, detection, DDE and starting the browser.
 #include "browser/browser_link.h"
+#include "platform/file_name_codec.h"
 #include "text/link_text.h"
 
 #include "file_test_helpers.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 std::string CaseName(const char* label) {
@@ -394,6 +398,22 @@ TEST(ViewFileInBrowser, AMissingFileIsReportedAndAFileGoesAsItsAddress) {
     EXPECT_EQ(f.started[0],
               (QStringList{"/usr/bin/browser", "--new",
                            "file://" + QString::fromLatin1(QUrl::toPercentEncoding(page, "/"))}));
+}
+
+// A page whose name is not UTF-8 is found and goes as the address of its bytes.
+TEST(ViewFileInBrowser, ANameThatIsNotUtf8GoesAsTheAddressOfItsBytes) {
+    ScopedMessageBoxes boxes;
+    LinkFixture f;
+    const QByteArray bytes = QFile::encodeName(f.settingsDir.path()) + "/p\xe9.htm";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString page = FileNameFromBytes(bytes);
+    f.link.ViewFileInBrowser(page);
+    EXPECT_EQ(boxes.Texts(), QStringList{});
+    ASSERT_EQ(f.started.size(), 1u);
+    EXPECT_EQ(f.started[0].last(), "file://" + QString::fromLatin1(bytes.toPercentEncoding("/")));
+    ::unlink(bytes.constData());
 }
 
 TEST(ViewFileInBrowser, ANameWithoutAFolderIsTakenInTheCurrentDirectory) {

@@ -4,6 +4,7 @@
 #include "favorites/favorite_file.h"
 
 #include "file_test_helpers.h"
+#include "platform/file_name_codec.h"
 #include "support/seams.h"
 
 #include <QDir>
@@ -102,6 +103,16 @@ TEST(FavoriteFile, AnEntryStartingWithAByteOrderMarkSurvives) {
     const QStringList entries = ParseFavoriteList("\xEF\xBB\xBF\xEF\xBB\xBFx\r\n");
     ASSERT_EQ(entries, QStringList{QChar(0xFEFF) + QString("x")});
     EXPECT_EQ(ParseFavoriteList(FormatFavoriteList(entries)), entries);
+}
+
+TEST(FavoriteFile, ANameThatIsNotUtf8IsKeptAsItsBytes) {
+    const QString name = FileNameFromBytes("/home/u/lat\xe9.txt");
+    const QStringList entries{name, QStringLiteral("/home/u/*.txt"),
+                              QStringLiteral("file:///a%20b.txt")};
+    const QByteArray bytes = FormatFavoriteList(entries);
+    // The list stays UTF-8 text (the other entries read as they are), the name a file URL.
+    EXPECT_EQ(bytes, "file:///home/u/lat%E9.txt\r\n/home/u/*.txt\r\nfile:///a%20b.txt\r\n");
+    EXPECT_EQ(ParseFavoriteList(bytes), entries);
 }
 
 TEST(FavoriteFile, AHundredThousandEntriesRoundTrip) {

@@ -7,3 +7,6 @@ quillory_add_test(unit_file_paths LABEL unit
 quillory_add_test(unit_file_status LABEL unit
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_status_test.cpp
     LIBS quillory_platform quillory_framework)
+quillory_add_test(unit_file_name_codec LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_name_codec_test.cpp
+    LIBS quillory_platform)

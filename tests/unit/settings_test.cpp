@@ -1,6 +1,7 @@
 // The settings file: defaults, round trip, reading rules, upgrades, order of writing, the path
 // rule and folders or files that cannot be written or read.
 #include "app/settings.h"
+#include "platform/file_name_codec.h"
 
 #include "support/qt_printers.h"
 
@@ -395,6 +396,34 @@ TEST(Settings, HistoryWrittenTopFirstWithThePlaceholderCounted) {
     EXPECT_TRUE(bytes.endsWith("[History]\r\nHistoryCount=4\r\nFileName_3=/old\r\n"
                                "FileName_2=/mid\r\nFileName_1=/new\r\n"))
         << bytes.toStdString();
+}
+
+// Names whose bytes are not UTF-8 come back exact from the UTF-8 settings file; the names
+// of older files read as they always did.
+TEST(Settings, NamesThatAreNotUtf8RoundTripAsFileUrls) {
+    const QString latin = FileNameFromBytes("/d/lat\xe9.txt");
+    TSettings s;
+    s.AutoLoadFiles = true;
+    s.History.AddToHistory("/d/plain.txt");
+    s.History.AddToHistory(latin);
+    TExitState exit;
+    exit.PageFileNames = {latin, QStringLiteral("/d/caf\u00e9.txt")};
+    TProfileFile ini;
+    WriteSettings(ini, s, exit);
+    const QByteArray bytes = ini.ToBytes();
+    EXPECT_TRUE(bytes.contains("FileName_1=file:///d/lat%E9.txt\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("FileName_2=/d/plain.txt\r\n"));
+    EXPECT_TRUE(bytes.contains("FileName_2=/d/caf\xc3\xa9.txt\r\n"));
+    TSettings back;
+    const TLoadResult r = LoadInto(bytes, back);
+    EXPECT_EQ(back.History.Names(), (QStringList{latin, "/d/plain.txt"}));
+    EXPECT_EQ(FileNameToBytes(back.History.Names().first()), "/d/lat\xe9.txt");
+    EXPECT_EQ(r.PreviousDocuments, (QStringList{latin, QStringLiteral("/d/caf\u00e9.txt")}));
+
+    TSettings old;
+    LoadInto("[History]\r\nHistoryCount=3\r\nFileName_1=/a%E9\r\nFileName_2=file:///b%20c\r\n",
+             old);
+    EXPECT_EQ(old.History.Names(), (QStringList{"/a%E9", "file:///b%20c"}));
 }
 
 // ---------------------------------------------------------------- upgrades and legacy data

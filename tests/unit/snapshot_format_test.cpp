@@ -1,4 +1,5 @@
 // The snapshot file: every field survives a round trip, and damaged bytes are refused whole.
+#include "platform/file_name_codec.h"
 #include "recovery/snapshot_format.h"
 
 #include "support/qt_printers.h"
@@ -57,6 +58,8 @@ TEST(SnapshotFormat, EveryFieldSurvivesARoundTrip) {
         {"text ending in CR LF", [](TSnapshot& s) { s.text += "\r\n"; }},
         {"text with NUL bytes", [](TSnapshot& s) { s.text = QByteArray("a\0b\0", 4); }},
         {"name with = and a percent sign", [](TSnapshot& s) { s.fileName = "/x=%41=.txt"; }},
+        {"name whose bytes are not UTF-8",
+         [](TSnapshot& s) { s.fileName = FileNameFromBytes("/d\xfc/lat\xe9.txt"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

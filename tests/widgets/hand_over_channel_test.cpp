@@ -1,4 +1,5 @@
 // The hand-over channel between two instances: order, caption answer, owner-only, a silent peer.
+#include "platform/file_name_codec.h"
 #include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 #include "support/qt_printers.h"
@@ -71,6 +72,30 @@ TEST_F(HandOverChannel, WordsArriveInOrderThenTheLastMessage) {
     EXPECT_EQ(caption, "Qu") << "the caption's first two characters";
     EXPECT_TRUE(sent);
     EXPECT_EQ(received, words + QStringList{"<last>"});
+}
+
+// Names and folders whose bytes are not UTF-8 arrive as the same bytes.
+TEST_F(HandOverChannel, NamesThatAreNotUtf8ArriveExactly) {
+    THandOverServer server;
+    ASSERT_TRUE(server.Listen());
+    QStringList received;
+    QObject::connect(&server, &THandOverServer::DirectoryReceived, &server,
+                     [&](const QString& d) { received << d; });
+    QObject::connect(&server, &THandOverServer::ParameterReceived, &server,
+                     [&](const QString& w) { received << w; });
+    const QList<QByteArray> bytes{"/home/d\xfc", "lat\xe9.txt", "\xed\xb2\x80\xff",
+                                  "\xf0\x9f\x98\x80\x80"};
+    RunClient([&] {
+        THandOverClient client;
+        ASSERT_TRUE(client.Connect(1000));
+        ASSERT_TRUE(client.SendDirectory(FileNameFromBytes(bytes[0])));
+        for (qsizetype i = 1; i < bytes.size(); ++i)
+            ASSERT_TRUE(client.SendWord(FileNameFromBytes(bytes[i])));
+        client.SendLast();
+    });
+    ASSERT_EQ(received.size(), bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        EXPECT_EQ(FileNameToBytes(received[i]), bytes[i]);
 }
 
 TEST_F(HandOverChannel, SocketIsOwnerOnlyAndASecondServerDoesNotTakeItOver) {

@@ -3,15 +3,21 @@
 #include "app/main_window.h"
 #include "app/page_tabs.h"
 #include "framework/tab_set.h"
+#include "platform/file_name_codec.h"
 #include "platform/os_version.h"
 #include "support/seams.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 std::unique_ptr<TQRM_FrmNotepad> MakeWindow(const QStringList& words = {}) {
@@ -57,6 +63,35 @@ TEST(MainWindow, UntitledNumbersSkipAnOpenFileOfThatName) {
     w->NewPage(QString(), true);
     EXPECT_EQ(w->Tabs()->tabText(1), "Untitled.2");
     EXPECT_EQ(w->windowTitle(), "Quillory (Untitled.2)");
+}
+
+// A file dropped on the window whose name is not UTF-8 opens from its own bytes; the tab and
+// the caption show those bytes as U+FFFD.
+TEST(MainWindow, ADroppedFileWhoseNameIsNotUtf8Opens) {
+    QTemporaryDir dir;
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/p\xe9.txt";
+    {
+        QFile f;
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_TRUE(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        f.write("dropped\n");
+    }
+    ScopedMessageBoxes boxes(std::deque<TMsgResult>{}, mbNo);
+    auto w = MakeWindow();
+    QMimeData data;
+    data.setData("text/uri-list", "file://" + bytes.toPercentEncoding("/") + "\r\n");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(w.get(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(w.get(), &drop);
+    QApplication::processEvents();
+    ASSERT_NE(w->CurrentPage(), nullptr);
+    EXPECT_EQ(FileNameToBytes(w->CurrentPage()->FileName), bytes);
+    EXPECT_EQ(w->CurrentPage()->Text(), "dropped\r\n");
+    EXPECT_EQ(w->Tabs()->tabText(w->Tabs()->currentIndex()), QStringLiteral("p\uFFFD.txt"));
+    EXPECT_EQ(w->windowTitle(), "Quillory (" + dir.path() + QStringLiteral("/p\uFFFD.txt)"));
+    EXPECT_EQ(boxes.Texts(), QStringList{});
+    ::unlink(bytes.constData());
 }
 
 TEST(MainWindow, ModifiedMarkerFollowsThePage) {
