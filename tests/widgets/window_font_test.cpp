@@ -14,6 +14,7 @@
 #include "dialogs/options_dialog.h"
 #include "dialogs/ruler.h"
 #include "favorites/favorites_window.h"
+#include "main_window_fixture.h"
 #include "support/seams.h"
 
 #include <QAction>
@@ -91,16 +92,7 @@ protected:
     std::unique_ptr<TQRM_FrmNotepad> MakeWindow() {
         TStartupOptions options;
         options.settingsFileName = dir_.filePath(QStringLiteral("quillory.INI"));
-        auto w = std::make_unique<TQRM_FrmNotepad>(options);
-        w->show();
-        QApplication::processEvents();
-        QApplication::setActiveWindow(w.get());
-        QApplication::processEvents();
-        return w;
-    }
-    static QAction* MenuItem(TQRM_FrmNotepad& w, const char* menu, const char* item) {
-        w.Commands().ApplyRules(w.Commands().Menu(QLatin1String(menu)));
-        return w.Commands().Action(QLatin1String(item));
+        return ShowActiveWindow(options);
     }
     QTemporaryDir dir_;
 };

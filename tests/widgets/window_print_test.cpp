@@ -3,6 +3,7 @@
 #include "app/file_page.h"
 #include "app/main_commands.h"
 #include "app/main_window.h"
+#include "main_window_fixture.h"
 #include "print/print_dialog.h"
 #include "support/seams.h"
 
@@ -48,12 +49,7 @@ protected:
         TStartupOptions options;
         options.settingsFileName = ini;
         options.words = words;
-        auto w = std::make_unique<TQRM_FrmNotepad>(options);
-        w->show();
-        QApplication::processEvents();
-        QApplication::setActiveWindow(w.get());
-        QApplication::processEvents();
-        return w;
+        return ShowActiveWindow(options);
     }
     QToolButton* printButton(TQRM_FrmNotepad& w) {
         QToolButton* b = w.Commands().Button("SBPrint");

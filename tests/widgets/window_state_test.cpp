@@ -10,6 +10,7 @@
 #include "framework/modal.h"
 #include "framework/tab_set.h"
 #include "framework/tray_icon.h"
+#include "main_window_fixture.h"
 #include "support/seams.h"
 
 #include <QAction>
@@ -41,12 +42,7 @@ namespace {
 std::unique_ptr<TQRM_FrmNotepad> MakeWindow(const QStringList& words = {}) {
     TStartupOptions options;
     options.words = words;
-    auto w = std::make_unique<TQRM_FrmNotepad>(options);
-    w->show();
-    QApplication::processEvents();
-    QApplication::setActiveWindow(w.get());
-    QApplication::processEvents();
-    return w;
+    return ShowActiveWindow(options);
 }
 
 void WriteFileAt(const QString& path, const QByteArray& bytes) {
