@@ -35,7 +35,7 @@
 #include "platform/instance_channel.h"
 #include "platform/os_version.h"
 #include "platform/system_paths.h"
-#include "text/link_text.h"
+#include "platform/link_text.h"
 
 #include <QAction>
 #include <QApplication>

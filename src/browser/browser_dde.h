@@ -2,7 +2,7 @@
 #pragma once
 
 #include "browser/dde_client.h"
-#include "text/link_text.h"
+#include "platform/link_text.h"
 
 class TBrowserDDE : public TDdeClientConv {
 public:

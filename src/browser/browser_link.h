@@ -4,7 +4,7 @@
 #pragma once
 
 #include "browser/browser_dde.h"
-#include "text/link_text.h"
+#include "platform/link_text.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 
 #include "controls/input_box.h"
 #include "framework/modal.h"
-#include "text/link_text.h"
+#include "platform/link_text.h"
 
 #include <QMouseEvent>
 #include <QPushButton>

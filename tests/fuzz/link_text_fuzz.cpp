@@ -1,5 +1,5 @@
 // Fuzzes picking web and mail addresses and link runs out of text.
-#include "text/link_text.h"
+#include "platform/link_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // browser's kind and command line, detection, DDE and starting the browser.
 #include "browser/browser_link.h"
 #include "platform/file_name_codec.h"
-#include "text/link_text.h"
+#include "platform/link_text.h"
 
 #include "file_test_helpers.h"
 #include "support/seams.h"

@@ -1,5 +1,5 @@
 // Address extraction and the file-name form of addresses.
-#include "text/link_text.h"
+#include "platform/link_text.h"
 
 #include "platform/file_paths.h"
 
