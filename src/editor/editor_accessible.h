@@ -24,7 +24,8 @@ public:
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
 
-    // QAccessibleTextInterface
+    // QAccessibleTextInterface (its text(start, end) beside the widget's text(kind))
+    using QAccessibleWidget::text;
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;
     void addSelection(int startOffset, int endOffset) override;

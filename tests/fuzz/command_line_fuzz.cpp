@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int opened = 0;
     TParameterProcessor p(
         TParameterProcessor::Hooks{[&opened](const QString&, bool, bool) { ++opened; },
-                                   [] { return QStringLiteral("txt"); }, nullptr});
+                                   [] { return QStringLiteral("txt"); }, nullptr, nullptr});
     const QStringList words = input.split(QLatin1Char('\n'));
     for (const QString& word : words)
         p.ProcessParameter(word);
