@@ -11,6 +11,7 @@
 #include "dialogs/ruler.h"
 #include "dialogs/text_statistics_window.h"
 #include "framework/tab_set.h"
+#include "main_window_fixture.h"
 #include "platform/profile_file.h"
 #include "support/seams.h"
 
@@ -40,18 +41,7 @@ protected:
         TStartupOptions options;
         options.words = words;
         options.settingsFileName = SettingsFile();
-        auto w = std::make_unique<TQRM_FrmNotepad>(options);
-        w->show();
-        QApplication::processEvents();
-        QApplication::setActiveWindow(w.get());
-        QApplication::processEvents();
-        return w;
-    }
-
-    static void Key(QWidget* target, QKeySequence seq) {
-        const QKeyCombination k = seq[0];
-        QTest::keyClick(target, k.key(), k.keyboardModifiers());
-        QApplication::processEvents();
+        return ShowActiveWindow(options);
     }
 
     static TfrmPageSelector* Selector(TQRM_FrmNotepad& w) {

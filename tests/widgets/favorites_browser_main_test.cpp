@@ -9,6 +9,7 @@
 #include "dialogs/prompt_dialogs.h"
 #include "favorites/favorite_file.h"
 #include "favorites/favorites_window.h"
+#include "main_window_fixture.h"
 #include "platform/system_paths.h"
 #include "support/seams.h"
 
@@ -67,19 +68,9 @@ struct Home {
         TStartupOptions options;
         options.settingsFileName = Settings();
         options.words = words;
-        auto w = std::make_unique<TQRM_FrmNotepad>(options);
-        w->show();
-        QApplication::processEvents();
-        QApplication::setActiveWindow(w.get());
-        return w;
+        return ShowActiveWindow(options);
     }
 };
-
-void Key(QWidget* w, QKeySequence seq) {
-    const QKeyCombination k = seq[0];
-    QTest::keyClick(w, k.key(), k.keyboardModifiers());
-    QApplication::processEvents();
-}
 
 // Whether a menu item is enabled as its menu shows it.
 bool EnabledInMenu(TQRM_FrmNotepad& w, const char* menu, const char* item) {

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/page_tabs.h"
 #include "framework/tab_set.h"
+#include "main_window_fixture.h"
 #include "support/seams.h"
 
 #include <QAction>
@@ -22,18 +23,9 @@ namespace {
 std::unique_ptr<TQRM_FrmNotepad> MakeWindow(const QStringList& words = {}) {
     TStartupOptions options;
     options.words = words;
-    auto w = std::make_unique<TQRM_FrmNotepad>(options);
-    w->show();
-    QApplication::processEvents();
-    QApplication::setActiveWindow(w.get());
-    return w;
+    return ShowActiveWindow(options);
 }
 
-void Key(QWidget* w, QKeySequence seq) {
-    const QKeyCombination k = seq[0];
-    QTest::keyClick(w, k.key(), k.keyboardModifiers());
-    QApplication::processEvents();
-}
 } // namespace
 
 TEST(MainCommands, ItemsCarryTheirCaptionsKeysAndHints) {

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
+#include <QTest>
 
 #include <memory>
 
@@ -23,4 +25,11 @@ inline std::unique_ptr<TQRM_FrmNotepad> ShowActiveWindow(const TStartupOptions& 
 inline QAction* MenuItem(TQRM_FrmNotepad& w, const char* menu, const char* item) {
     w.Commands().ApplyRules(w.Commands().Menu(QLatin1String(menu)));
     return w.Commands().Action(QLatin1String(item));
+}
+
+// Presses the first key of the sequence in the widget and lets its work run.
+inline void Key(QWidget* w, const QKeySequence& seq) {
+    const QKeyCombination k = seq[0];
+    QTest::keyClick(w, k.key(), k.keyboardModifiers());
+    QApplication::processEvents();
 }

@@ -59,9 +59,7 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 }
 
 void Key(QWidget* w, const char* keys) {
-    const QKeyCombination k = QKeySequence(QString::fromLatin1(keys))[0];
-    QTest::keyClick(w, k.key(), k.keyboardModifiers());
-    QApplication::processEvents();
+    ::Key(w, QKeySequence(QString::fromLatin1(keys)));
 }
 
 // The buttons whose state follows the document, as the user reads them: enabled, and for
@@ -484,11 +482,7 @@ TEST(SaveWindowState, WritesTheFileAtOnceAndIsOffWhileAutoSavePosIsOn) {
                              .toLatin1());
         TStartupOptions options;
         options.settingsFileName = ini;
-        auto w = std::make_unique<TQRM_FrmNotepad>(options);
-        w->show();
-        QApplication::processEvents();
-        QApplication::setActiveWindow(w.get());
-        QApplication::processEvents();
+        const auto w = ShowActiveWindow(options);
         ASSERT_NE(w->SystemMenu(), nullptr);
         QAction* save = w->SystemMenuAction(scSaveWindowState);
         ASSERT_NE(save, nullptr);
