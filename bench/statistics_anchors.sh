@@ -17,21 +17,8 @@ COUNT="$DATA/count-document.txt"
 TABLE="$DATA/table-document.txt"
 [[ -s "$COUNT" && -s "$TABLE" ]] || "$GENERATOR" --dump="$DATA"
 
-# best_of LABEL FILE COMMAND...: runs COMMAND <FILE >/dev/null three times, prints the fastest.
-best_of() {
-    local label=$1 input=$2
-    shift 2
-    local best=
-    for _ in 1 2 3; do
-        local start end ms
-        start=$(date +%s%N)
-        "$@" <"$input" >/dev/null
-        end=$(date +%s%N)
-        ms=$(((end - start) / 1000000))
-        [[ -z "$best" || $ms -lt $best ]] && best=$ms
-    done
-    printf '%-58s %6d ms\n' "$label" "$best"
-}
+BEST_OF_WIDTH=58
+source bench/best_of.sh
 
 printf 'Count document: %s bytes; table document: %s words; %s processors\n' \
     "$(wc -c <"$COUNT")" "$(wc -w <"$TABLE")" "$(nproc)"

@@ -22,21 +22,7 @@ LF="$DATA/text-document-lf.txt" # the same with LF breaks
 [[ -s "$DOC" ]] || "$GENERATOR" --dump="$DOC"
 [[ -s "$LF" ]] || tr -d '\r' <"$DOC" >"$LF"
 
-# best_of LABEL FILE COMMAND...: runs COMMAND <FILE >/dev/null three times, prints the fastest.
-best_of() {
-    local label=$1 input=$2
-    shift 2
-    local best=
-    for _ in 1 2 3; do
-        local start end ms
-        start=$(date +%s%N)
-        "$@" <"$input" >/dev/null
-        end=$(date +%s%N)
-        ms=$(((end - start) / 1000000))
-        [[ -z "$best" || $ms -lt $best ]] && best=$ms
-    done
-    printf '%-52s %6d ms\n' "$label" "$best"
-}
+source bench/best_of.sh
 
 printf 'Document: %s lines, %s bytes; %s processors\n' "$(wc -l <"$DOC")" "$(wc -c <"$DOC")" "$(nproc)"
 best_of "sort -f, C locale" "$DOC" env LC_ALL=C sort -f

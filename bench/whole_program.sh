@@ -244,18 +244,17 @@ if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
     echo "== Text tools in the window (ms until idle; anchor best of 3; ratio window / anchor)"
     [[ -z "$TEXT_OPTIONS" ]] || echo "   (recovery snapshots off: QUILLORY_BENCH_SNAPSHOTS=1 keeps them)"
     printf '  %-38s %9s %9s %8s %7s  %s\n' command window_ms anchor_ms ratio target anchor
-    for round in 1 2; do
-        sort_in_window "$SORT_DOC"
-        window_ms=$COMMAND_MS
-        anchor=$(anchor_ms env LC_ALL=C sort -f "$SORT_DOC")
-        command_row "Sort, 1 000 000 lines ($round)" "$window_ms" "$anchor" "LC_ALL=C sort -f" 1.5
-    done
-    for round in 1 2; do
-        sort_in_window "$BIG_SORT_DOC"
-        window_ms=$COMMAND_MS
-        anchor=$(anchor_ms env LC_ALL=C sort -f "$BIG_SORT_DOC")
-        command_row "Sort, 2 500 000 lines ($round)" "$window_ms" "$anchor" "LC_ALL=C sort -f" 2
-    done
+    # sort_rows FILE LABEL TARGET: two rounds of the window's Sort beside sort -f on the file.
+    sort_rows() {
+        for round in 1 2; do
+            sort_in_window "$1"
+            window_ms=$COMMAND_MS
+            anchor=$(anchor_ms env LC_ALL=C sort -f "$1")
+            command_row "$2 ($round)" "$window_ms" "$anchor" "LC_ALL=C sort -f" "$3"
+        done
+    }
+    sort_rows "$SORT_DOC" "Sort, 1 000 000 lines" 1.5
+    sort_rows "$BIG_SORT_DOC" "Sort, 2 500 000 lines" 2
     for round in 1 2; do
         replace_in_window "$REPLACE_DOC"
         window_ms=$COMMAND_MS
