@@ -122,6 +122,26 @@ act() {
         printf "  %-30s %10.1f %10.1f %10s %8.2f\n", l, w / n, c / n, g, (w / n) / g }'
 }
 
+# Like act, with window_ping (when built) asking the window all along whether it answers: prints
+# the longest time it left the window unanswered, beside the target.
+PING="$BUILD/bin/window_ping"
+freeze_row() {
+    local label=$1 target=$2
+    shift 2
+    [[ -x "$PING" ]] || { printf '  %-30s (build window_ping for this row)\n' "$label"; return; }
+    DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    local out="$WORK/ping-$RANDOM" ping_pid
+    DISPLAY=":$DISPLAY_NUMBER" "$PING" "$WINDOW" >"$out" &
+    ping_pid=$!
+    sleep 0.2
+    DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 0 "$@"
+    # Answering the pings keeps the program from idling: the row watches for a fixed while.
+    sleep "${QUILLORY_BENCH_FREEZE_WATCH:-3}"
+    kill -TERM "$ping_pid" 2>/dev/null || true
+    wait "$ping_pid" 2>/dev/null || true
+    awk -v l="$label" -v g="$target" '{ printf "  %-30s %10s %10s %10s %8.2f  longest time the window did not answer: %.1f ms\n", l, "", "", g, $2 / g, $2 }' "$out"
+}
+
 stop_program() {
     PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
     if ! kill -0 "$PID" 2>/dev/null; then
@@ -176,6 +196,8 @@ for name in ${QUILLORY_BENCH_LINES-5MB_line 50MB_line}; do
     act "keystroke at the start (x10)" 10 "$key_target" a b c d e f g h i j
     act "Ctrl+End, Ctrl+Home" 2 100 ctrl+End ctrl+Home
     act "save (Ctrl+S)" 1 100 ctrl+s
+    act "keystroke" 1 "$key_target" x
+    freeze_row "save (Ctrl+S), unanswered" 100 ctrl+s
     stop_program
     echo "  peak memory $((PEAK_KIB / 1024)) MiB"
 done

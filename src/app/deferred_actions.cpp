@@ -1,14 +1,25 @@
 // Holding outside work back while a modal window is open.
 #include "app/deferred_actions.h"
 
+#include "framework/background_work.h"
+
 #include <QApplication>
 
 TDeferredActions::TDeferredActions(QObject* parent) : QObject(parent) {
     connect(&retry_, &QTimer::timeout, this, &TDeferredActions::Drain);
 }
 
+namespace {
+
+// A modal window, or long work turning the event loop, holds everything back.
+bool Busy() {
+    return QApplication::activeModalWidget() != nullptr || TBackgroundWork::Running();
+}
+
+} // namespace
+
 bool TDeferredActions::Blocked() const {
-    return running_ || QApplication::activeModalWidget() != nullptr;
+    return running_ || Busy();
 }
 
 void TDeferredActions::Post(std::function<void()> action) {
@@ -20,7 +31,7 @@ void TDeferredActions::Post(std::function<void()> action) {
 void TDeferredActions::Drain() {
     if (running_) return; // the running action's loop goes on with the queue
     while (!queue_.empty()) {
-        if (QApplication::activeModalWidget()) {
+        if (Busy()) {
             retry_.start(50);
             return;
         }

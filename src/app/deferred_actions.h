@@ -1,6 +1,7 @@
 // TDeferredActions: work that arrives from outside (hand-overs of later starts, the check for
-// files changed by other programs) held back while a modal question or dialog is open, and run
-// in arrival order once none is, never inside another such piece of work.
+// files changed by other programs, closing the window) held back while a modal question or dialog
+// is open or long work turns the event loop, and run in arrival order once none is, never inside
+// another such piece of work.
 #pragma once
 
 #include <QObject>
@@ -14,9 +15,10 @@ class TDeferredActions : public QObject {
 public:
     explicit TDeferredActions(QObject* parent = nullptr);
 
-    // Queues the action; it runs from the event loop once no modal window is open.
+    // Queues the action; it runs from the event loop once no modal window is open and no long
+    // work runs.
     void Post(std::function<void()> action);
-    // True while a modal window is open or an action is running.
+    // True while a modal window is open, long work runs or an action is running.
     bool Blocked() const;
     bool Pending() const { return !queue_.empty(); }
 

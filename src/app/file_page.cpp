@@ -4,6 +4,7 @@
 
 #include "app/file_properties.h"
 #include "app/settings.h"
+#include "framework/background_work.h"
 #include "framework/errors.h"
 #include "framework/message_boxes.h"
 #include "framework/unique_file_name.h"
@@ -20,6 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 // The OEM character set is written through Windows-1252 and named so.
@@ -163,50 +168,47 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
     }
     TWaitCursor wait;
     TTextFileFormat format = SaveFormat();
-    TEncodedTextFile encoded;
+    const bool wasModified = Modified();
+    TWriteOutcome outcome = TWriteOutcome::NotUtf8;
     // A UTF-8 document is written from the editor's own bytes: no copy through UTF-16 of what
     // may be hundreds of megabytes.
-    if (std::optional<QByteArray> direct =
-            whole ? EncodeUtf8TextFile(Utf8Text(), format) : std::nullopt)
-        encoded.bytes = std::move(*direct);
-    else
-        encoded = EncodeTextFile(whole ? Text() : SelText(), format);
-    if (!encoded.Ok() && format.encoding == TTextEncoding::Windows1252) {
-        // Not a dead end: UTF-8 holds every character.
-        if (!AskYesNo(QStringLiteral("The character \"%1\" in line %2 cannot be written in "
-                                     "Windows-1252, the character set of \"%3\".\r\nSave the "
-                                     "document as UTF-8 instead?")
-                          .arg(encoded.error->character)
+    if (whole &&
+        (format.encoding == TTextEncoding::Utf8 || format.encoding == TTextEncoding::Utf8Bom))
+        outcome = WriteInBackground(target, format, std::nullopt);
+    if (outcome == TWriteOutcome::NotUtf8) {
+        TEncodedTextFile encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+        if (!encoded.Ok() && format.encoding == TTextEncoding::Windows1252) {
+            // Not a dead end: UTF-8 holds every character.
+            if (!AskYesNo(QStringLiteral("The character \"%1\" in line %2 cannot be written in "
+                                         "Windows-1252, the character set of \"%3\".\r\nSave the "
+                                         "document as UTF-8 instead?")
+                              .arg(encoded.error->character)
+                              .arg(encoded.error->line)
+                              .arg(target),
+                          true))
+                return false;
+            format.encoding = TTextEncoding::Utf8;
+            encoded = EncodeTextFile(whole ? Text() : SelText(), format);
+            if (whole) Encoding = TTextEncoding::Utf8;
+        }
+        if (!encoded.Ok()) {
+            ShowError(QStringLiteral("Error: Cannot save \"%1\": the character \"%2\" in line %3 "
+                                     "cannot be written in %4. Nothing was written.")
+                          .arg(target, encoded.error->character)
                           .arg(encoded.error->line)
-                          .arg(target),
-                      true))
+                          .arg(encodingName(format.encoding)));
             return false;
-        format.encoding = TTextEncoding::Utf8;
-        encoded = EncodeTextFile(whole ? Text() : SelText(), format);
-        if (whole) Encoding = TTextEncoding::Utf8;
+        }
+        outcome = WriteInBackground(target, format, std::move(encoded.bytes));
     }
-    if (!encoded.Ok()) {
-        ShowError(QStringLiteral("Error: Cannot save \"%1\": the character \"%2\" in line %3 "
-                                 "cannot be written in %4. Nothing was written.")
-                      .arg(target, encoded.error->character)
-                      .arg(encoded.error->line)
-                      .arg(encodingName(format.encoding)));
-        return false;
-    }
-    const QByteArray& bytes = encoded.bytes;
-    if (context_ && context_->Settings && context_->Settings->MakeBackups) MakeBackup(target);
-    const bool wasModified = Modified();
-    QString error;
-    TSafeWriteOptions options;
-    if (target == FileName) options.Loaded = LoadedFile;
-    if (!WriteFileSafely(target, bytes, &error, options)) {
-        ShowError(QStringLiteral("Error: ") + error);
-        return false;
-    }
+    if (outcome != TWriteOutcome::Saved && outcome != TWriteOutcome::SavedAfterChange) return false;
     if (whole) {
-        // With many undo levels the history outlives a save, as the user expects.
-        if (wasModified && !ManyUndoLevels()) ClearUndo();
-        SetModified(false);
+        // A change that came while the text was written is not in the file.
+        if (outcome == TWriteOutcome::Saved) {
+            // With many undo levels the history outlives a save, as the user expects.
+            if (wasModified && !ManyUndoLevels()) ClearUndo();
+            SetModified(false);
+        }
         UntitledNumber = 0;
         FileName = target;
         FileDate = FileAge(target);
@@ -214,6 +216,79 @@ bool TFilePage::SavePageText(const QString& name, bool whole) {
         LoadedVersion = FileVersionOf(target);
     }
     return true;
+}
+
+// The write runs on a worker thread while the window repaints: keys and clicks wait, and so
+// does outside work (TDeferredActions). The editor's own bytes are held unchanged meanwhile and
+// checked and encoded on the worker. Cancel stops the write with the file as it was.
+TFilePage::TWriteOutcome TFilePage::WriteInBackground(const QString& target,
+                                                      const TTextFileFormat& format,
+                                                      std::optional<QByteArray> bytes) {
+    struct TSave {
+        QByteArray bytes;
+        bool own = false; // bytes given; else the held text is encoded
+        QByteArrayView held;
+        TTextFileFormat format;
+        QString target;
+        TSafeWriteOptions options;
+        bool backup = false;
+        bool notUtf8 = false;
+        bool saved = false;
+        QString error;
+    };
+    auto save = std::make_shared<TSave>();
+    std::unique_ptr<TTextHold> hold;
+    if (bytes) {
+        save->bytes = std::move(*bytes);
+        save->own = true;
+    } else {
+        hold = HoldText();
+        save->held = hold->Bytes();
+    }
+    save->format = format;
+    save->target = target;
+    if (target == FileName) save->options.Loaded = LoadedFile;
+    save->backup = context_ && context_->Settings && context_->Settings->MakeBackups;
+    const QPointer<TFilePage> alive(this);
+    bool changedMeanwhile = false;
+    const QMetaObject::Connection watch = connect(this, &TPliRichEdit::OnChange, this,
+                                                  [&changedMeanwhile] { changedMeanwhile = true; });
+    bool ended = false;
+    {
+        TBackgroundWork work(QStringLiteral("Saving \"%1\" ...").arg(target), window());
+        ended = work.Run(
+            [save](TWorkControl& control) {
+                if (!save->own) {
+                    std::optional<QByteArray> encoded =
+                        EncodeUtf8TextFile(save->held, save->format);
+                    if (!encoded) {
+                        save->notUtf8 = true;
+                        return;
+                    }
+                    save->bytes = std::move(*encoded);
+                }
+                if (save->backup) MakeBackup(save->target);
+                save->options.Progress = [&control](qint64 written, qint64 total) {
+                    control.SetProgress(int(written * 1000 / std::max<qint64>(total, 1)));
+                    return !control.Cancelled();
+                };
+                save->saved =
+                    WriteFileSafely(save->target, save->bytes, &save->error, save->options);
+                save->options.Progress = nullptr;
+                save->bytes = QByteArray();
+            },
+            TBackgroundWork::TAfterCancel::WaitForWork);
+    }
+    hold.reset();
+    if (!alive) return TWriteOutcome::Failed;
+    disconnect(watch);
+    if (save->saved)
+        return changedMeanwhile ? TWriteOutcome::SavedAfterChange : TWriteOutcome::Saved;
+    if (save->notUtf8 && ended) return TWriteOutcome::NotUtf8;
+    // A cancelled save leaves the file as it was and needs no message.
+    if (!ended) return TWriteOutcome::Cancelled;
+    ShowError(QStringLiteral("Error: ") + save->error);
+    return TWriteOutcome::Failed;
 }
 
 TTextFileFormat TFilePage::SaveFormat() const {

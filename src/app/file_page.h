@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct TFilePropRec;
 struct TSettings;
 
@@ -81,6 +83,16 @@ protected:
     void DoEdited() override;
 
 private:
+    enum class TWriteOutcome {
+        Saved,
+        SavedAfterChange, // the document changed while its text was written
+        Failed,           // told in an error box
+        Cancelled,
+        NotUtf8, // the editor's bytes are not UTF-8: write the text through UTF-16
+    };
+    // Writes bytes, or without them the editor's own text in the UTF-8 `format`, to target.
+    TWriteOutcome WriteInBackground(const QString& target, const TTextFileFormat& format,
+                                    std::optional<QByteArray> bytes);
     // Reads the file into the control; 1 read to the end, 2 stopped part-way, 3 cancelled.
     int readFile(const QString& name);
     bool convertText(bool toAscii);

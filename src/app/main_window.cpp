@@ -22,6 +22,7 @@
 #include "app/window_search.h"
 #include "dialogs/prompt_dialogs.h"
 #include "dialogs/ruler.h"
+#include "framework/background_work.h"
 #include "framework/message_boxes.h"
 #include "framework/modal.h"
 #include "framework/redraw.h"
@@ -33,9 +34,9 @@
 #include "platform/file_paths.h"
 #include "platform/file_status.h"
 #include "platform/instance_channel.h"
+#include "platform/link_text.h"
 #include "platform/os_version.h"
 #include "platform/system_paths.h"
-#include "platform/link_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -754,6 +755,13 @@ void TQRM_FrmNotepad::SetDefaultFont(const QFont& font) {
 }
 
 void TQRM_FrmNotepad::closeEvent(QCloseEvent* event) {
+    if (TBackgroundWork::Running()) {
+        // Asked from the event loop of a save or a long command: closing is asked again once
+        // that has ended, never under it.
+        event->ignore();
+        Deferred()->Post([this] { close(); });
+        return;
+    }
     if (FormCloseQuery())
         event->accept();
     else

@@ -223,10 +223,10 @@ private:
 class TPliRichEdit::TWritable {
 public:
     explicit TWritable(TPliRichEdit& editor) : editor_(editor) {
-        if (editor_.readOnly_) editor_.Sci(SB::SCI_SETREADONLY, 0);
+        if (editor_.readOnly_ && editor_.holds_ == 0) editor_.Sci(SB::SCI_SETREADONLY, 0);
     }
     ~TWritable() {
-        if (editor_.readOnly_) editor_.Sci(SB::SCI_SETREADONLY, 1);
+        if (editor_.readOnly_ && editor_.holds_ == 0) editor_.Sci(SB::SCI_SETREADONLY, 1);
     }
     TWritable(const TWritable&) = delete;
     TWritable& operator=(const TWritable&) = delete;
@@ -272,6 +272,16 @@ TPliRichEdit::TPliRichEdit(QWidget* parent)
     // Painting reports caret moves that no event of ours saw; complete them outside the paint.
     connect(view_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         if (!completion_.isActive()) completion_.start();
+    });
+    // Nothing here styles text, but Scintilla asks before each paint that reaches past the styled
+    // end and counts every such question as a style change: each paint then compared the lines
+    // it drew with their cached layouts (a 50 MB line twice over, on every caret blink). Marking
+    // the text as styled answers it.
+    connect(view_, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int position) {
+        const long styled = Sci(SB::SCI_GETENDSTYLED);
+        if (position <= styled) return;
+        Sci(SB::SCI_STARTSTYLING, styled);
+        Sci(SB::SCI_SETSTYLING, position - styled, 0);
     });
 
     SetupView();
@@ -561,6 +571,29 @@ QByteArrayView TPliRichEdit::Utf8Text() const {
     return QByteArrayView(p, length);
 }
 
+// The document is referenced, so that it lives on even if the view took another one, and made
+// read-only, so that Scintilla neither moves nor reallocates its buffer: no edit gets through.
+TPliRichEdit::TTextHold::TTextHold(TPliRichEdit& editor)
+    : editor_(&editor), document_(editor.Sci(SB::SCI_GETDOCPOINTER)) {
+    editor.Sci(SB::SCI_ADDREFDOCUMENT, 0, document_);
+    editor.Sci(SB::SCI_SETREADONLY, 1);
+    bytes_ = editor.Utf8Text(); // the gap moved to the end once, before anyone reads
+    ++editor.holds_;
+}
+
+TPliRichEdit::TTextHold::~TTextHold() {
+    if (!editor_) return; // the view went with its widget; its document is not freed
+    --editor_->holds_;
+    if (editor_->Sci(SB::SCI_GETDOCPOINTER) == document_ && editor_->holds_ == 0)
+        editor_->Sci(SB::SCI_SETREADONLY, editor_->readOnly_ ? 1 : 0);
+    editor_->Sci(SB::SCI_RELEASEDOCUMENT, 0, document_);
+}
+
+std::unique_ptr<TPliRichEdit::TTextHold> TPliRichEdit::HoldText() {
+    SettleEdit();
+    return std::unique_ptr<TTextHold>(new TTextHold(*this));
+}
+
 int TPliRichEdit::TextLength() const {
     SettleEdit();
     return int(std::min<qsizetype>(index_.Units(), INT_MAX));
@@ -617,7 +650,7 @@ void TPliRichEdit::SetText(const QString& text) {
 
 void TPliRichEdit::SetReadOnly(bool value) {
     readOnly_ = value;
-    if (!filling_) Sci(SB::SCI_SETREADONLY, value ? 1 : 0);
+    if (!filling_ && holds_ == 0) Sci(SB::SCI_SETREADONLY, value ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     // The text as the editor holds it (UTF-8, CR LF breaks), without a copy; valid until the
     // next change. For read-only passes over a whole large document (counting).
     QByteArrayView Utf8Text() const;
+    // Keeps those bytes where they are and unchanged while another thread reads them (a save
+    // writing them out): the component refuses every edit until the returned hold is gone,
+    // which must happen on the window's thread.
+    class TTextHold;
+    std::unique_ptr<TTextHold> HoldText();
     // Replaces the whole text: one undoable step, or, while Loading, a fresh document without
     // undo (the fast path for loading). The text should use CR LF breaks.
     void SetText(const QString& text);
@@ -327,6 +333,7 @@ private:
     bool changeLock_ = false;
     bool modified_ = false;
     bool readOnly_ = false;
+    int holds_ = 0; // TTextHold objects alive
     bool wordWrap_ = false;
 
     // The edit whose inserted bytes are not counted yet (a deletion is counted before it).
@@ -361,4 +368,22 @@ private:
     void RecordAccessibleChange(int position, int type, int length);
     void RecordAccessibleInsertion() const;
     void SendAccessibleEvents();
+};
+
+class TPliRichEdit::TTextHold {
+public:
+    ~TTextHold();
+    TTextHold(const TTextHold&) = delete;
+    TTextHold& operator=(const TTextHold&) = delete;
+
+    // The document's text as UTF-8 with CR LF breaks, as Utf8Text gave it.
+    QByteArrayView Bytes() const { return bytes_; }
+
+private:
+    friend class TPliRichEdit;
+    explicit TTextHold(TPliRichEdit& editor);
+
+    QPointer<TPliRichEdit> editor_;
+    long document_ = 0; // the component's document, kept alive by the hold
+    QByteArrayView bytes_;
 };

@@ -19,6 +19,8 @@
 
 namespace {
 
+int running = 0; // Runs under way (one inside another when its event loop started one)
+
 int& ShowDelay() {
     static int delay = TBackgroundWork::kShowDelayMs;
     return delay;
@@ -54,7 +56,15 @@ void TBackgroundWork::SetShowDelayForTesting(int ms) {
     ShowDelay() = ms < 0 ? kShowDelayMs : ms;
 }
 
-bool TBackgroundWork::Run(std::function<void(TWorkControl&)> work) {
+bool TBackgroundWork::Running() {
+    return running > 0;
+}
+
+bool TBackgroundWork::Run(std::function<void(TWorkControl&)> work, TAfterCancel afterCancel) {
+    ++running;
+    struct TEnd {
+        ~TEnd() { --running; }
+    } end;
     auto job = std::make_shared<TJob>();
     job->work = std::move(work);
     QThreadPool::globalInstance()->start([job] {
@@ -125,6 +135,10 @@ bool TBackgroundWork::Run(std::function<void(TWorkControl&)> work) {
     loop.exec();
     if (ProgressCancelled()) {
         job->control.Cancel();
+        if (afterCancel == TAfterCancel::WaitForWork) {
+            std::unique_lock lock(job->mutex);
+            job->ended.wait(lock, [&job] { return job->done; });
+        }
         return false;
     }
     {

@@ -36,12 +36,21 @@ public:
     TBackgroundWork(const TBackgroundWork&) = delete;
     TBackgroundWork& operator=(const TBackgroundWork&) = delete;
 
+    // What Run does once the user pressed Cancel: return at once, the work ending by itself, or
+    // wait until the work has seen the cancel and ended (for work whose effect must be known).
+    enum class TAfterCancel { Return, WaitForWork };
+
     // Runs work on a worker thread and returns once it has ended (true) or once the user pressed
-    // Cancel (false: the work is told to stop and ends by itself; its result must not be used,
-    // so it must own, through shared pointers, all that it reads and writes). A failure of the
-    // work is thrown again here. After a true return a progress window that showed stays, its
-    // gauge full and Cancel disabled, while the caller applies the result.
-    bool Run(std::function<void(TWorkControl&)> work);
+    // Cancel (false: the work is told to stop; with TAfterCancel::Return it ends by itself, its
+    // result must not be used, so it must own, through shared pointers, all that it reads and
+    // writes). A failure of the work is thrown again here. After a true return a progress window
+    // that showed stays, its gauge full and Cancel disabled, while the caller applies the result.
+    bool Run(std::function<void(TWorkControl&)> work,
+             TAfterCancel afterCancel = TAfterCancel::Return);
+
+    // True while a Run is under way: the event loop turns inside it, and outside work that
+    // would change documents (hand-overs, reloads, closing the window) waits until it ends.
+    static bool Running();
 
     // Test seam: the delay before the progress window shows (negative: kShowDelayMs again).
     static void SetShowDelayForTesting(int ms);

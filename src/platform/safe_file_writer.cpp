@@ -138,10 +138,18 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-// Writes all of `size` bytes at `offset`; returns 0 or the errno of the failure.
-int WriteAllAt(int fd, const char* data, qint64 size, off_t offset) {
+using TProgress = std::function<bool(qint64 written, qint64 total)>;
+
+// Writes all of `size` bytes at `offset`; returns 0 or the errno of the failure (ECANCELED when
+// `progress` answered false).
+int WriteAllAt(int fd, const char* data, qint64 size, off_t offset,
+               const TProgress& progress = {}) {
+    // Pieces of this size let the progress be told and a cancel be seen while a large text goes.
+    constexpr qint64 kPiece = qint64(8) << 20;
+    const qint64 total = size;
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(qMin<qint64>(size, 1 << 30)), offset);
+        const ssize_t n =
+            ::pwrite(fd, data, size_t(qMin(size, progress ? kPiece : 1 << 30)), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -150,8 +158,14 @@ int WriteAllAt(int fd, const char* data, qint64 size, off_t offset) {
         data += n;
         size -= n;
         offset += n;
+        if (progress && size > 0 && !progress(total - size, total)) return ECANCELED;
     }
     return 0;
+}
+
+// The last word before the new text is put in place.
+int Flushed(const TProgress& progress, qint64 total) {
+    return progress && !progress(total, total) ? ECANCELED : 0;
 }
 
 // Copies `size` bytes of `from` into `to`, both from offset 0; returns 0 or an errno.
@@ -254,7 +268,7 @@ TResult Failed(const QString& why) {
 
 // The usual way: a flushed temporary file renamed over the target. `old` is null for a new file.
 TResult WriteByRename(const QByteArray& target, const struct stat* old, const QByteArray& data,
-                      std::optional<mode_t> newMode) {
+                      std::optional<mode_t> newMode, const TProgress& progress) {
     const QByteArray dir = DirOf(target);
     QByteArray tempPath = TempTemplate(dir, BaseOf(target));
     TFd fd;
@@ -280,9 +294,11 @@ TResult WriteByRename(const QByteArray& target, const struct stat* old, const QB
         return Failed(errno);
     }
 
-    if (const int err = WriteAllAt(fd.Get(), data.constData(), data.size(), 0)) return Failed(err);
+    if (const int err = WriteAllAt(fd.Get(), data.constData(), data.size(), 0, progress))
+        return Failed(err);
     if (const int err = Sync(fd.Get())) return Failed(err);
     if (const int err = fd.Close()) return Failed(err);
+    if (const int err = Flushed(progress, data.size())) return Failed(err);
     if (::rename(tempPath.constData(), target.constData()) != 0) {
         const int err = errno;
         // A sticky folder, a file mounted on its own, ...: the target cannot be replaced.
@@ -331,8 +347,8 @@ int MakeSafetyCopy(int fd, off_t size, const QByteArray& target, TFd* copy, QByt
 }
 
 // Overwrites the file itself, keeping its inode (links, owner, mode), guarded by a copy aside.
-TResult WriteInPlace(const QByteArray& target, const QByteArray& data,
-                     const TFileIdentity& loaded) {
+TResult WriteInPlace(const QByteArray& target, const QByteArray& data, const TFileIdentity& loaded,
+                     const TProgress& progress) {
     TFd fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     if (!fd.Valid()) return Failed(errno);
     struct stat st {};
@@ -355,9 +371,10 @@ TResult WriteInPlace(const QByteArray& target, const QByteArray& data,
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
         return Failed(errno);
 
-    int err = WriteAllAt(fd.Get(), data.constData(), data.size(), 0);
+    int err = WriteAllAt(fd.Get(), data.constData(), data.size(), 0, progress);
     if (!err && st.st_size > data.size() && ::ftruncate(fd.Get(), data.size()) != 0) err = errno;
     if (!err) err = Sync(fd.Get());
+    if (!err) err = Flushed(progress, data.size());
     if (!err) return {TOutcome::Done, {}};
 
     // Put the old text back from the copy.
@@ -406,8 +423,10 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
 
     TResult result{TOutcome::InPlace, {}};
     if (!exists || st.st_nlink == 1)
-        result = WriteByRename(target, exists ? &st : nullptr, data, options.NewFileMode);
-    if (result.outcome == TOutcome::InPlace) result = WriteInPlace(target, data, loaded);
+        result = WriteByRename(target, exists ? &st : nullptr, data, options.NewFileMode,
+                               options.Progress);
+    if (result.outcome == TOutcome::InPlace)
+        result = WriteInPlace(target, data, loaded, options.Progress);
     if (result.outcome == TOutcome::Failed) return fail(result.why);
     if (error) error->clear();
     return true;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -17,6 +18,10 @@ struct TSafeWriteOptions {
     TFileIdentity Loaded;
     // The permission bits of a file that does not exist yet; unset, 0666 less the umask.
     std::optional<mode_t> NewFileMode;
+    // Told how many of the bytes are written, every few megabytes and once all are flushed
+    // (before the new text takes the file's place); answering false stops the save, which then
+    // fails as cancelled with the file as it was.
+    std::function<bool(qint64 written, qint64 total)> Progress;
 };
 
 // Replaces the contents of the file `path` with `data`.

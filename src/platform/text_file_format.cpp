@@ -1,9 +1,13 @@
 // The text-file codec: chunked decoding with detection and CR LF breaks, and the encoder.
 #include "platform/text_file_format.h"
 
+#include "text/parallel_slices.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -330,38 +334,96 @@ TEncodedTextFile EncodeTextFile(const QString& text, const TTextFileFormat& form
     return result;
 }
 
-std::optional<QByteArray> EncodeUtf8TextFile(QByteArrayView utf8, const TTextFileFormat& format) {
-    if (format.encoding != TTextEncoding::Utf8 && format.encoding != TTextEncoding::Utf8Bom)
-        return std::nullopt;
-    TUtf8Validator validator;
-    validator.Feed(utf8.data(), utf8.size());
-    if (!validator.Finish()) return std::nullopt;
-    const bool bom = format.encoding == TTextEncoding::Utf8Bom;
-    const bool crLf = format.lineEnds != TLineEndStyle::Lf && format.lineEnds != TLineEndStyle::Cr;
-    if (!bom && crLf) return QByteArray::fromRawData(utf8.data(), utf8.size());
-    QByteArray out;
-    out.reserve(utf8.size() + (bom ? 3 : 0));
-    if (bom) out.append(kUtf8Bom, 3);
-    if (crLf) {
-        out.append(utf8);
-        return out;
+namespace {
+
+// Pieces smaller than this are not worth a thread of their own.
+constexpr qsizetype kUtf8BytesPerThread = 1 << 20;
+
+// Where the pieces of a UTF-8 text start: 0, then at or after each even cut the first byte that
+// begins a character and is not the LF of a CR LF pair, so that each piece is checked and has
+// its breaks rewritten as it would be inside the whole text.
+std::vector<qsizetype> Utf8PieceStarts(const char* p, qsizetype n, int pieces) {
+    std::vector<qsizetype> starts(size_t(pieces) + 1, n);
+    starts[0] = 0;
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype at = std::max(starts[size_t(k) - 1], n * k / pieces);
+        while (at < n && ((static_cast<unsigned char>(p[at]) & 0xC0) == 0x80 ||
+                          (p[at] == '\n' && at > 0 && p[at - 1] == '\r')))
+            ++at;
+        starts[size_t(k)] = at;
     }
-    // CR and LF never occur inside a UTF-8 sequence: the breaks are rewritten byte by byte.
-    const char* p = utf8.data();
-    const char* const end = p + utf8.size();
+    return starts;
+}
+
+// The bytes a piece becomes: Lf drops every CR, Cr the LF of each CR LF pair.
+qsizetype RewrittenSize(const char* p, qsizetype n, TLineEndStyle style) {
+    qsizetype size = n;
+    const char* const end = p + n;
+    for (const char* cr = p;
+         (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
+        if (style == TLineEndStyle::Lf)
+            --size;
+        else if (cr + 1 < end && cr[1] == '\n')
+            --size;
+    }
+    return size;
+}
+
+char* RewriteBreaks(const char* p, qsizetype n, TLineEndStyle style, char* out) {
+    const char* const end = p + n;
     while (p < end) {
         const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
-        if (!cr) {
-            out.append(p, end - p);
-            break;
-        }
-        out.append(p, cr - p);
-        // Lf drops every CR; Cr drops the LF of a CR LF pair.
-        if (format.lineEnds == TLineEndStyle::Cr) {
-            out.append('\r');
+        if (!cr) cr = end;
+        std::memcpy(out, p, size_t(cr - p));
+        out += cr - p;
+        if (cr == end) break;
+        if (style == TLineEndStyle::Cr) {
+            *out++ = '\r';
             if (cr + 1 < end && cr[1] == '\n') ++cr;
         }
         p = cr + 1;
     }
+    return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> EncodeUtf8TextFile(QByteArrayView utf8, const TTextFileFormat& format,
+                                             int threads) {
+    if (format.encoding != TTextEncoding::Utf8 && format.encoding != TTextEncoding::Utf8Bom)
+        return std::nullopt;
+    const bool bom = format.encoding == TTextEncoding::Utf8Bom;
+    const bool crLf = format.lineEnds != TLineEndStyle::Lf && format.lineEnds != TLineEndStyle::Cr;
+    const char* const p = utf8.data();
+    const qsizetype n = utf8.size();
+    const int pieces = threads > 0 ? threads
+                                   : int(std::clamp<qsizetype>(n / kUtf8BytesPerThread, 1,
+                                                               qsizetype(ProcessorsAvailable())));
+    const std::vector<qsizetype> starts = Utf8PieceStarts(p, n, pieces);
+    // First each piece is checked and measured, then written at its place in the result.
+    std::vector<qsizetype> sizes(size_t(pieces) + 1, 0);
+    std::atomic<bool> valid{true};
+    ForSlices(pieces, pieces, [&](int k, qsizetype, qsizetype) {
+        const qsizetype b = starts[size_t(k)], e = starts[size_t(k) + 1];
+        TUtf8Validator validator;
+        validator.Feed(p + b, e - b);
+        if (!validator.Finish()) valid.store(false, std::memory_order_relaxed);
+        sizes[size_t(k) + 1] = crLf ? e - b : RewrittenSize(p + b, e - b, format.lineEnds);
+    });
+    if (!valid.load()) return std::nullopt;
+    if (crLf && !bom) return QByteArray::fromRawData(p, n);
+    sizes[0] = bom ? 3 : 0;
+    for (int k = 0; k < pieces; ++k)
+        sizes[size_t(k) + 1] += sizes[size_t(k)];
+    QByteArray out(sizes[size_t(pieces)], Qt::Uninitialized);
+    if (bom) std::memcpy(out.data(), kUtf8Bom, 3);
+    char* const to = out.data();
+    ForSlices(pieces, pieces, [&](int k, qsizetype, qsizetype) {
+        const qsizetype b = starts[size_t(k)], e = starts[size_t(k) + 1];
+        if (crLf)
+            std::memcpy(to + sizes[size_t(k)], p + b, size_t(e - b));
+        else
+            RewriteBreaks(p + b, e - b, format.lineEnds, to + sizes[size_t(k)]);
+    });
     return out;
 }

@@ -147,5 +147,7 @@ TEncodedTextFile EncodeTextFile(const QString& text, const TTextFileFormat& form
 // going through UTF-16: byte for byte what EncodeTextFile writes for that text. Empty when the
 // format is not UTF-8 or the bytes are not valid UTF-8 (encode the text as a QString then). With
 // the plain Utf8 format and CR LF breaks the result refers to utf8 itself instead of copying it:
-// write it before utf8 changes.
-std::optional<QByteArray> EncodeUtf8TextFile(QByteArrayView utf8, const TTextFileFormat& format);
+// write it before utf8 changes. The check and any rewriting run on several threads (threads 0:
+// by the machine and the size).
+std::optional<QByteArray> EncodeUtf8TextFile(QByteArrayView utf8, const TTextFileFormat& format,
+                                             int threads = 0);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,58 @@ TEST_F(SafeFileWriterTest, WriteErrorLeavesOldFileAndNoTemporaryFile) {
         EXPECT_EQ(Entries(dir_),
                   c.hardLinked ? (QStringList{"a.txt", "b.txt"}) : QStringList{"a.txt"});
         EXPECT_EQ(Entries(tmp_), QStringList{});
+    }
+}
+
+// A large text is written in pieces and the progress is told after each and once it is flushed;
+// answering false at any of them leaves the old file whole and nothing beside it.
+TEST_F(SafeFileWriterTest, ProgressIsToldAndACancelLeavesTheOldFile) {
+    const QByteArray big(20 << 20, 'n');
+    struct TCase {
+        const char* name;
+        bool hardLinked; // in place instead of by rename
+        int cancelAt;    // the call that answers false; -1: none
+    };
+    const TCase cases[] = {
+        {"by rename, to the end", false, -1},  {"by rename, first piece", false, 0},
+        {"by rename, once flushed", false, 2}, {"in place, to the end", true, -1},
+        {"in place, first piece", true, 0},    {"in place, once flushed", true, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir_).removeRecursively();
+        QDir().mkpath(dir_);
+        WriteBytes(Path("a.txt"), kOld);
+        if (c.hardLinked) {
+            ASSERT_EQ(::link(QFile::encodeName(Path("a.txt")).constData(),
+                             QFile::encodeName(Path("b.txt")).constData()),
+                      0);
+        }
+        std::vector<qint64> told;
+        TSafeWriteOptions options;
+        options.Progress = [&](qint64 written, qint64 total) {
+            EXPECT_EQ(total, big.size());
+            told.push_back(written);
+            return int(told.size()) - 1 != c.cancelAt;
+        };
+        QString error;
+        const bool saved = WriteFileSafely(Path("a.txt"), big, &error, options);
+        const QStringList entries =
+            c.hardLinked ? QStringList{"a.txt", "b.txt"} : QStringList{"a.txt"};
+        EXPECT_EQ(Entries(dir_), entries);
+        if (c.cancelAt < 0) {
+            EXPECT_TRUE(saved) << error.toStdString();
+            EXPECT_EQ(told, (std::vector<qint64>{8 << 20, 16 << 20, big.size()}));
+            EXPECT_TRUE(ReadBytes(Path("a.txt")) == big);
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(error, "Cannot save \"" + Path("a.txt") + "\": Operation canceled.");
+        EXPECT_EQ(int(told.size()), c.cancelAt + 1) << "nothing more after the cancel";
+        EXPECT_EQ(ReadBytes(Path("a.txt")), kOld);
+        if (c.hardLinked) {
+            EXPECT_EQ(ReadBytes(Path("b.txt")), kOld);
+        }
     }
 }
 

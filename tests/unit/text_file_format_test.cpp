@@ -254,6 +254,8 @@ TEST(EncodeUtf8TextFile, WritesWhatEncodingTheTextWrites) {
         u"\r\n\r\nlone\rcr and lone\nlf\r\r\n\n"_s,
         u"\uFEFFbom char, caf\u00e9 \u05e9\u05dc\u05d5\u05dd e\u0301 \u6f22 \U0001F600\r\nend\r"_s,
         QString(5000, u'x') + u"\r\n"_s + QString(3, u'\u00e9'),
+        // Many short pieces on several threads: cuts fall inside characters and CR LF pairs.
+        u"\u00e9\r\n\U0001F600\r\r\n\u6f22\r\nx\r"_s.repeated(9),
     };
     for (const QString& text : texts) {
         const QByteArray utf8 = text.toUtf8();
@@ -263,11 +265,14 @@ TEST(EncodeUtf8TextFile, WritesWhatEncodingTheTextWrites) {
                 SCOPED_TRACE(text.left(20).toStdString() + " " + std::to_string(int(encoding)) +
                              " " + std::to_string(int(style)));
                 const TTextFileFormat format{encoding, style};
-                const std::optional<QByteArray> direct = EncodeUtf8TextFile(utf8, format);
-                ASSERT_TRUE(direct.has_value());
                 const TEncodedTextFile viaText = EncodeTextFile(text, format);
                 ASSERT_TRUE(viaText.Ok());
-                EXPECT_EQ(*direct, viaText.bytes);
+                for (int threads : {0, 1, 2, 3, 7, 40}) {
+                    const std::optional<QByteArray> direct =
+                        EncodeUtf8TextFile(utf8, format, threads);
+                    ASSERT_TRUE(direct.has_value()) << threads;
+                    EXPECT_EQ(*direct, viaText.bytes) << threads;
+                }
             }
         }
     }
@@ -280,7 +285,13 @@ TEST(EncodeUtf8TextFile, WritesWhatEncodingTheTextWrites) {
                                          "b"),
                               QByteArray("a\xc3"), QByteArray("\xed\xa0\x80")};
     for (const QByteArray& b : bad)
-        EXPECT_FALSE(EncodeUtf8TextFile(b, {TTextEncoding::Utf8, TLineEndStyle::CrLf}));
+        for (int threads : {1, 2, 3})
+            EXPECT_FALSE(
+                EncodeUtf8TextFile(b, {TTextEncoding::Utf8, TLineEndStyle::CrLf}, threads));
+    // A bad byte far into a text cut into pieces.
+    const QByteArray late = QByteArray(100, 'a') + "\xc3" + QByteArray(100, 'b');
+    for (int threads : {1, 4, 16})
+        EXPECT_FALSE(EncodeUtf8TextFile(late, {TTextEncoding::Utf8, TLineEndStyle::Lf}, threads));
 }
 
 TEST(EncodeTextFile, ErrorNamesTheFirstCharacterTheEncodingCannotHoldAndItsLine) {
