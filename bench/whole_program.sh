@@ -182,7 +182,9 @@ fi
 
 echo "== Single-line files: opening, then actions on the line (ms per key: until idle, CPU)"
 for name in ${QUILLORY_BENCH_LINES-5MB_line 50MB_line}; do
-    file="$DATA/$name.txt"
+    # A copy: the keys typed and saved below must not change the generated file.
+    file="$WORK/$name.txt"
+    cp "$DATA/$name.txt" "$file"
     start_program "$name" "$file" ""
     if [[ "$name" == 5MB_line ]]; then open_target=500; key_target=20; move_target=10
     else open_target=3000; key_target=100; move_target=100; fi

@@ -24,7 +24,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 // The OEM character set is written through Windows-1252 and named so.
@@ -227,7 +229,8 @@ TFilePage::TWriteOutcome TFilePage::WriteInBackground(const QString& target,
     struct TSave {
         QByteArray bytes;
         bool own = false; // bytes given; else the held text is encoded
-        QByteArrayView held;
+        std::array<QByteArrayView, 2> held;
+        std::vector<QByteArray> encoded; // the held pieces as the file has them
         TTextFileFormat format;
         QString target;
         TSafeWriteOptions options;
@@ -243,7 +246,7 @@ TFilePage::TWriteOutcome TFilePage::WriteInBackground(const QString& target,
         save->own = true;
     } else {
         hold = HoldText();
-        save->held = hold->Bytes();
+        save->held = hold->Pieces();
     }
     save->format = format;
     save->target = target;
@@ -258,24 +261,34 @@ TFilePage::TWriteOutcome TFilePage::WriteInBackground(const QString& target,
         TBackgroundWork work(QStringLiteral("Saving \"%1\" ...").arg(target), window());
         ended = work.Run(
             [save](TWorkControl& control) {
-                if (!save->own) {
-                    std::optional<QByteArray> encoded =
-                        EncodeUtf8TextFile(save->held, save->format);
-                    if (!encoded) {
-                        save->notUtf8 = true;
-                        return;
+                std::vector<QByteArrayView> pieces;
+                if (save->own) {
+                    pieces.push_back(save->bytes);
+                } else {
+                    for (size_t i = 0; i < save->held.size(); ++i) {
+                        if (i > 0 && save->held[i].isEmpty()) break;
+                        TTextFileFormat format = save->format;
+                        if (i > 0) format.encoding = TTextEncoding::Utf8; // one mark, at the start
+                        std::optional<QByteArray> encoded =
+                            EncodeUtf8TextFile(save->held[i], format);
+                        if (!encoded) {
+                            save->notUtf8 = true;
+                            return;
+                        }
+                        save->encoded.push_back(std::move(*encoded));
                     }
-                    save->bytes = std::move(*encoded);
+                    for (const QByteArray& piece : save->encoded)
+                        pieces.push_back(piece);
                 }
                 if (save->backup) MakeBackup(save->target);
                 save->options.Progress = [&control](qint64 written, qint64 total) {
                     control.SetProgress(int(written * 1000 / std::max<qint64>(total, 1)));
                     return !control.Cancelled();
                 };
-                save->saved =
-                    WriteFileSafely(save->target, save->bytes, &save->error, save->options);
+                save->saved = WriteFileSafely(save->target, pieces, &save->error, save->options);
                 save->options.Progress = nullptr;
                 save->bytes = QByteArray();
+                save->encoded.clear();
             },
             TBackgroundWork::TAfterCancel::WaitForWork);
     }

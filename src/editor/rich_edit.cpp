@@ -273,16 +273,6 @@ TPliRichEdit::TPliRichEdit(QWidget* parent)
     connect(view_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         if (!completion_.isActive()) completion_.start();
     });
-    // Nothing here styles text, but Scintilla asks before each paint that reaches past the styled
-    // end and counts every such question as a style change: each paint then compared the lines
-    // it drew with their cached layouts (a 50 MB line twice over, on every caret blink). Marking
-    // the text as styled answers it.
-    connect(view_, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int position) {
-        const long styled = Sci(SB::SCI_GETENDSTYLED);
-        if (position <= styled) return;
-        Sci(SB::SCI_STARTSTYLING, styled);
-        Sci(SB::SCI_SETSTYLING, position - styled, 0);
-    });
 
     SetupView();
     BeginFill(0);
@@ -573,12 +563,31 @@ QByteArrayView TPliRichEdit::Utf8Text() const {
 
 // The document is referenced, so that it lives on even if the view took another one, and made
 // read-only, so that Scintilla neither moves nor reallocates its buffer: no edit gets through.
+// The buffer's gap stays where the last edit left it (moving it to the end would copy the text
+// after it: a second for a gigabyte), unless it falls inside a character or a CR LF pair.
 TPliRichEdit::TTextHold::TTextHold(TPliRichEdit& editor)
     : editor_(&editor), document_(editor.Sci(SB::SCI_GETDOCPOINTER)) {
     editor.Sci(SB::SCI_ADDREFDOCUMENT, 0, document_);
     editor.Sci(SB::SCI_SETREADONLY, 1);
-    bytes_ = editor.Utf8Text(); // the gap moved to the end once, before anyone reads
     ++editor.holds_;
+    const qsizetype length = editor.Sci(SB::SCI_GETLENGTH);
+    const qsizetype gap = editor.Sci(SB::SCI_GETGAPPOSITION);
+    auto byteAt = [&editor](qsizetype at) {
+        return static_cast<unsigned char>(editor.Sci(SB::SCI_GETCHARAT, at));
+    };
+    const bool cutInside =
+        gap > 0 && gap < length &&
+        ((byteAt(gap) & 0xC0) == 0x80 || (byteAt(gap - 1) == '\r' && byteAt(gap) == '\n'));
+    if (cutInside || gap <= 0 || gap >= length) {
+        pieces_[0] = editor.Utf8Text();
+        return;
+    }
+    auto range = [&editor](qsizetype from, qsizetype n) {
+        return QByteArrayView(
+            reinterpret_cast<const char*>(editor.Sci(SB::SCI_GETRANGEPOINTER, from, n)), n);
+    };
+    pieces_[0] = range(0, gap);
+    pieces_[1] = range(gap, length - gap);
 }
 
 TPliRichEdit::TTextHold::~TTextHold() {

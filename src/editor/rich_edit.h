@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,9 +53,9 @@ public:
     // The text as the editor holds it (UTF-8, CR LF breaks), without a copy; valid until the
     // next change. For read-only passes over a whole large document (counting).
     QByteArrayView Utf8Text() const;
-    // Keeps those bytes where they are and unchanged while another thread reads them (a save
-    // writing them out): the component refuses every edit until the returned hold is gone,
-    // which must happen on the window's thread.
+    // Keeps the document's bytes where they are and unchanged while another thread reads them
+    // (a save writing them out): the component refuses every edit until the returned hold is
+    // gone, which must happen on the window's thread.
     class TTextHold;
     std::unique_ptr<TTextHold> HoldText();
     // Replaces the whole text: one undoable step, or, while Loading, a fresh document without
@@ -376,8 +377,10 @@ public:
     TTextHold(const TTextHold&) = delete;
     TTextHold& operator=(const TTextHold&) = delete;
 
-    // The document's text as UTF-8 with CR LF breaks, as Utf8Text gave it.
-    QByteArrayView Bytes() const { return bytes_; }
+    // The document's text as UTF-8 with CR LF breaks, as Utf8Text gives it, in two pieces one
+    // after the other (the second may be empty): the text before and after the buffer's gap,
+    // which stays where it is. Each piece starts at a character and not inside a CR LF pair.
+    const std::array<QByteArrayView, 2>& Pieces() const { return pieces_; }
 
 private:
     friend class TPliRichEdit;
@@ -385,5 +388,5 @@ private:
 
     QPointer<TPliRichEdit> editor_;
     long document_ = 0; // the component's document, kept alive by the hold
-    QByteArrayView bytes_;
+    std::array<QByteArrayView, 2> pieces_;
 };

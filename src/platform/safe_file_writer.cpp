@@ -139,17 +139,12 @@ mode_t CurrentUmask() {
 }
 
 using TProgress = std::function<bool(qint64 written, qint64 total)>;
+using TPieces = std::span<const QByteArrayView>;
 
-// Writes all of `size` bytes at `offset`; returns 0 or the errno of the failure (ECANCELED when
-// `progress` answered false).
-int WriteAllAt(int fd, const char* data, qint64 size, off_t offset,
-               const TProgress& progress = {}) {
-    // Pieces of this size let the progress be told and a cancel be seen while a large text goes.
-    constexpr qint64 kPiece = qint64(8) << 20;
-    const qint64 total = size;
+// Writes all of `size` bytes at `offset`; returns 0 or the errno of the failure.
+int WriteAllAt(int fd, const char* data, qint64 size, off_t offset) {
     while (size > 0) {
-        const ssize_t n =
-            ::pwrite(fd, data, size_t(qMin(size, progress ? kPiece : 1 << 30)), offset);
+        const ssize_t n = ::pwrite(fd, data, size_t(qMin<qint64>(size, 1 << 30)), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -158,7 +153,32 @@ int WriteAllAt(int fd, const char* data, qint64 size, off_t offset,
         data += n;
         size -= n;
         offset += n;
-        if (progress && size > 0 && !progress(total - size, total)) return ECANCELED;
+    }
+    return 0;
+}
+
+qint64 TotalSize(TPieces pieces) {
+    qint64 total = 0;
+    for (QByteArrayView piece : pieces)
+        total += piece.size();
+    return total;
+}
+
+// Writes the pieces one after another from offset 0, telling `progress` every few megabytes;
+// returns 0 or the errno of the failure (ECANCELED when `progress` answered false).
+int WritePieces(int fd, TPieces pieces, const TProgress& progress) {
+    // Steps of this size let the progress be told and a cancel be seen while a large text goes.
+    constexpr qint64 kStep = qint64(8) << 20;
+    const qint64 total = TotalSize(pieces);
+    qint64 written = 0;
+    for (QByteArrayView piece : pieces) {
+        for (qint64 at = 0; at < piece.size();) {
+            const qint64 n = progress ? qMin(kStep, piece.size() - at) : piece.size() - at;
+            if (const int err = WriteAllAt(fd, piece.data() + at, n, off_t(written))) return err;
+            at += n;
+            written += n;
+            if (progress && written < total && !progress(written, total)) return ECANCELED;
+        }
     }
     return 0;
 }
@@ -267,7 +287,7 @@ TResult Failed(const QString& why) {
 }
 
 // The usual way: a flushed temporary file renamed over the target. `old` is null for a new file.
-TResult WriteByRename(const QByteArray& target, const struct stat* old, const QByteArray& data,
+TResult WriteByRename(const QByteArray& target, const struct stat* old, TPieces data,
                       std::optional<mode_t> newMode, const TProgress& progress) {
     const QByteArray dir = DirOf(target);
     QByteArray tempPath = TempTemplate(dir, BaseOf(target));
@@ -294,11 +314,10 @@ TResult WriteByRename(const QByteArray& target, const struct stat* old, const QB
         return Failed(errno);
     }
 
-    if (const int err = WriteAllAt(fd.Get(), data.constData(), data.size(), 0, progress))
-        return Failed(err);
+    if (const int err = WritePieces(fd.Get(), data, progress)) return Failed(err);
     if (const int err = Sync(fd.Get())) return Failed(err);
     if (const int err = fd.Close()) return Failed(err);
-    if (const int err = Flushed(progress, data.size())) return Failed(err);
+    if (const int err = Flushed(progress, TotalSize(data))) return Failed(err);
     if (::rename(tempPath.constData(), target.constData()) != 0) {
         const int err = errno;
         // A sticky folder, a file mounted on its own, ...: the target cannot be replaced.
@@ -347,7 +366,7 @@ int MakeSafetyCopy(int fd, off_t size, const QByteArray& target, TFd* copy, QByt
 }
 
 // Overwrites the file itself, keeping its inode (links, owner, mode), guarded by a copy aside.
-TResult WriteInPlace(const QByteArray& target, const QByteArray& data, const TFileIdentity& loaded,
+TResult WriteInPlace(const QByteArray& target, TPieces data, const TFileIdentity& loaded,
                      const TProgress& progress) {
     TFd fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     if (!fd.Valid()) return Failed(errno);
@@ -367,14 +386,15 @@ TResult WriteInPlace(const QByteArray& target, const QByteArray& data, const TFi
     TRemoveGuard removeCopy(copyPath);
 
     // Reserve the space first, so that a full disk is found before anything is overwritten.
-    if (data.size() > 0 && ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, data.size()) != 0 &&
+    const qint64 size = TotalSize(data);
+    if (size > 0 && ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
         return Failed(errno);
 
-    int err = WriteAllAt(fd.Get(), data.constData(), data.size(), 0, progress);
-    if (!err && st.st_size > data.size() && ::ftruncate(fd.Get(), data.size()) != 0) err = errno;
+    int err = WritePieces(fd.Get(), data, progress);
+    if (!err && st.st_size > size && ::ftruncate(fd.Get(), size) != 0) err = errno;
     if (!err) err = Sync(fd.Get());
-    if (!err) err = Flushed(progress, data.size());
+    if (!err) err = Flushed(progress, size);
     if (!err) return {TOutcome::Done, {}};
 
     // Put the old text back from the copy.
@@ -390,6 +410,12 @@ TResult WriteInPlace(const QByteArray& target, const QByteArray& data, const TFi
 } // namespace
 
 bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error,
+                     const TSafeWriteOptions& options) {
+    const QByteArrayView piece(data);
+    return WriteFileSafely(path, std::span(&piece, 1), error, options);
+}
+
+bool WriteFileSafely(const QString& path, std::span<const QByteArrayView> data, QString* error,
                      const TSafeWriteOptions& options) {
     const auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("Cannot save \"%1\": %2").arg(path, why);

@@ -4,11 +4,13 @@
 #include "platform/file_identity.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <sys/types.h>
 
 struct TSafeWriteOptions {
@@ -43,6 +45,9 @@ struct TSafeWriteOptions {
 // text naming the file and the system's reason, e.g. `Cannot save "/a/b.txt": No space left on
 // device.` (without the "Error: " that the error boxes put in front).
 bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error,
+                     const TSafeWriteOptions& options = {});
+// The same for a text given in pieces, written one after another.
+bool WriteFileSafely(const QString& path, std::span<const QByteArrayView> data, QString* error,
                      const TSafeWriteOptions& options = {});
 
 // Copies the file `from` to `to` through a flushed temporary file beside `to`, which replaces

@@ -139,6 +139,41 @@ TEST_F(BackgroundSave, ClosingTheWindowWaitsForTheRun) {
     EXPECT_FALSE(window.isVisible()) << "the close was not done after the run";
 }
 
+// The editor's bytes are written as they lie on both sides of the buffer's gap, which is where
+// the last edit left it: the file holds exactly what the text encodes to in every UTF-8 format.
+TEST_F(BackgroundSave, TheTextIsWrittenWholeWhereverTheLastEditWas) {
+    TBackgroundWork::SetShowDelayForTesting(-1);
+    QTemporaryDir dir;
+    TSettings settings;
+    TPageContext context;
+    context.Settings = &settings;
+    const QString name = dir.filePath(QStringLiteral("edited.txt"));
+    const QString text = QStringLiteral("caf\u00e9 \u6f22\U0001F600 line\r\n").repeated(2000);
+    struct TFormat {
+        TTextEncoding encoding;
+        int unixFormat;
+    };
+    for (const TFormat f : {TFormat{TTextEncoding::Utf8, 0}, TFormat{TTextEncoding::Utf8, 1},
+                            TFormat{TTextEncoding::Utf8Bom, 0}}) {
+        for (const int at : {0, 1, int(text.size()) / 2 + 3, int(text.size())}) {
+            SCOPED_TRACE(std::to_string(int(f.encoding)) + "/" + std::to_string(f.unixFormat) +
+                         " at " + std::to_string(at));
+            TFilePage page(&context);
+            page.SetText(text);
+            page.Encoding = f.encoding;
+            page.UnixFormat = f.unixFormat;
+            page.SetSel(at, 0);
+            page.InsertText(QStringLiteral("\u00fc"));
+            QTest::keyClicks(&page, QStringLiteral("x"));
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(page.SavePageText(name, true)) << boxes.Texts().join('|').toStdString();
+            const TEncodedTextFile expected = EncodeTextFile(page.Text(), page.SaveFormat());
+            ASSERT_TRUE(expected.Ok());
+            EXPECT_TRUE(ReadAll(name) == expected.bytes);
+        }
+    }
+}
+
 // A big document saved under the progress window: run to the end it is saved whole; Cancel
 // leaves the file as it was and the page modified, with no message; either way nothing is left
 // beside the file.
