@@ -2,6 +2,7 @@
 #include "text/case_change.h"
 
 #include "text/text_writer.h"
+#include "text/work_progress.h"
 
 #include <QChar>
 
@@ -105,37 +106,41 @@ namespace {
 
 // Reads p and writes w, which may be p itself: each character is written in its own place after
 // the character before it has been read for the word rule.
-qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChange change) {
+qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChange change,
+                         TPassMeter& pass) {
     const TAsciiCase& ascii = kAsciiCase[int(change)];
     // A word starts at the text's start and after a separator; letters, digits and the
     // characters from 128 up are no separators, so the character before decides alone.
     const bool capitalize = change == TCaseChange::Capitalize;
     bool atWordStart = true; // the character before (as read) was a separator
-    for (qsizetype i = 0; i < n;) {
-        const char16_t u = p[i];
-        if (u < 128) {
-            w[i] = ascii.to[capitalize && atWordStart][u];
-            atWordStart = kSeparator[u];
-            ++i;
-            continue;
+    for (qsizetype i = 0; i < n && pass.Go(i);) {
+        const qsizetype stop = std::min(n, pass.PieceEnd());
+        while (i < stop) {
+            const char16_t u = p[i];
+            if (u < 128) {
+                w[i] = ascii.to[capitalize && atWordStart][u];
+                atWordStart = kSeparator[u];
+                ++i;
+                continue;
+            }
+            char32_t c = u;
+            qsizetype len = 1;
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+                c = QChar::surrogateToUcs4(u, p[i + 1]);
+                len = 2;
+            }
+            w[i] = u;
+            if (len == 2) w[i + 1] = p[i + 1];
+            const TLetterCase is = CaseOf(c);
+            if (!capitalize) {
+                Store(w + i, c, MapCase(c, change, is));
+            } else if (QChar::isLetter(c)) {
+                if (atWordStart && is == TLetterCase::Lower) Store(w + i, c, QChar::toTitleCase(c));
+                if (!atWordStart && is == TLetterCase::Upper) Store(w + i, c, QChar::toLower(c));
+            }
+            atWordStart = false; // the characters from 128 up are no separators
+            i += len;
         }
-        char32_t c = u;
-        qsizetype len = 1;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
-            c = QChar::surrogateToUcs4(u, p[i + 1]);
-            len = 2;
-        }
-        w[i] = u;
-        if (len == 2) w[i + 1] = p[i + 1];
-        const TLetterCase is = CaseOf(c);
-        if (!capitalize) {
-            Store(w + i, c, MapCase(c, change, is));
-        } else if (QChar::isLetter(c)) {
-            if (atWordStart && is == TLetterCase::Lower) Store(w + i, c, QChar::toTitleCase(c));
-            if (!atWordStart && is == TLetterCase::Upper) Store(w + i, c, QChar::toLower(c));
-        }
-        atWordStart = false; // the characters from 128 up are no separators
-        i += len;
     }
     return n;
 }
@@ -144,14 +149,25 @@ qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChang
 
 QString ChangeCase(QStringView text, TCaseChange change) {
     return ShrinkInto(text, [change](const char16_t* p, qsizetype n, char16_t* w) {
-        return ChangeCaseInto(p, n, w, change);
+        return UnmeteredPass(
+            [&](TPassMeter& pass) { return ChangeCaseInto(p, n, w, change, pass); });
     });
 }
 
 QString ChangeCase(QString&& text, TCaseChange change) {
     return ShrinkInPlace(std::move(text), [change](const char16_t* p, qsizetype n, char16_t* w) {
-        return ChangeCaseInto(p, n, w, change);
+        return UnmeteredPass(
+            [&](TPassMeter& pass) { return ChangeCaseInto(p, n, w, change, pass); });
     });
+}
+
+std::optional<QString> ChangeCase(QStringView text, TCaseChange change, TWorkProgress& progress) {
+    QString out(text.size(), Qt::Uninitialized);
+    const auto length = MeteredPass(progress, text.size(), [&](TPassMeter& pass) {
+        return ChangeCaseInto(text.utf16(), text.size(), Chars(out), change, pass);
+    });
+    if (!length) return std::nullopt;
+    return out;
 }
 
 TTextRange ExtendSelectionToWords(QStringView text, TTextRange selection, bool extendEnd) {
