@@ -253,6 +253,7 @@ std::vector<std::uint32_t> SortByKeys(qsizetype n, int parts, const NewKeys& new
         }
     });
     if (meter.Cancelled()) return {};
+    meter.EndStage();
     ParallelSort(entries, TWindowLess<Keys>{0}, parts, meter, stages.sorted);
     if (meter.Cancelled()) return {};
     // Slices of whole runs, found before any thread changes a window.
@@ -290,6 +291,7 @@ std::vector<std::uint32_t> SortByKeys(qsizetype n, int parts, const NewKeys& new
         }
     });
     if (meter.Cancelled()) return {};
+    meter.EndStage();
     std::vector<std::uint32_t> order(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         order[size_t(i)] = entries[size_t(i)].line;
@@ -448,6 +450,7 @@ std::vector<std::uint32_t> SortByQtKeys(QStringView text, std::span<const TLineS
         }
     });
     if (meter.Cancelled()) return {};
+    meter.EndStage();
     std::vector<const QCollatorSortKey*> keyOf(static_cast<size_t>(n));
     for (int p = 0; p < parts; ++p) {
         const qsizetype b = n * p / parts;
@@ -572,7 +575,7 @@ QString JoinLinesInOrder(QStringView text, std::span<const TLineSpan> lines,
             if (!meter.Add(end - piece)) return;
         }
     });
-    meter.EndStage();
+    if (!meter.Cancelled()) meter.EndStage();
     return result;
 }
 
@@ -608,7 +611,11 @@ std::optional<QString> SortLinesMetered(QStringView text, const QLocale& locale,
     const std::vector<TLineSpan> lines =
         SplitLines(text, &endsWithBreak, 0, meter, SortProgressSteps[0]);
     if (meter.Cancelled()) return std::nullopt;
-    if (lines.size() < 2) return text.toString();
+    if (lines.size() < 2) {
+        meter.Stage(0, SortProgressSteps.back());
+        meter.EndStage();
+        return text.toString();
+    }
     // Lines that collate equal keep their order.
     const std::vector<std::uint32_t> order =
         OrderLines(text, lines, locale, 0, TCollationEngine::Best, meter,
