@@ -36,7 +36,7 @@ constexpr int kMaxThreads = 32;
 // With progress to report, each thread goes through its slice in pieces of so many lines, or
 // characters where the text is split, and tells the meter after each.
 constexpr qsizetype kLinesPerPiece = 16384;
-constexpr qsizetype kCharsPerPiece = qsizetype(1) << 20;
+constexpr qsizetype kCharsPerPiece = qsizetype(1) << 16;
 
 // The length of the pieces a slice of `length` units is gone through in.
 qsizetype PieceOf(const TProgressMeter& meter, qsizetype length, qsizetype piece) {
@@ -513,11 +513,14 @@ std::vector<TLineSpan> SplitLines(QStringView text, bool* endsWithBreak, int thr
         lines.reserve(size_t((end - starts[size_t(k)]) / 32 + 1));
         qsizetype start = starts[size_t(k)];
         const qsizetype step = PieceOf(meter, end - start, kCharsPerPiece);
-        // A piece ends anywhere: the line it cuts goes on in the next one.
+        // A piece ends anywhere: the line it cuts goes on in the next one, and a CR LF it cuts
+        // is taken whole by the piece that has the CR.
         for (qsizetype i = start; i < end;) {
             const qsizetype from = i;
             const qsizetype stop = std::min(end, i + step);
-            for (i = FindControl(p, i, stop); i < stop; i = FindControl(p, i, stop)) {
+            while (i < stop) {
+                i = FindControl(p, i, stop);
+                if (i >= stop) break;
                 const qsizetype b = BreakLengthAt(p, n, i);
                 if (b == 0) {
                     ++i;

@@ -58,8 +58,8 @@ private:
     int until_ = 0;
     qsizetype units_ = 1;
     std::atomic<qsizetype> done_{0};
-    std::mutex mutex_;
-    int reported_ = 0;
+    std::atomic<int> reported_{0};
+    std::mutex mutex_; // held while a value is reported
 };
 
 // A pass over units [0, n) of the meter's current stage on one thread, in pieces: the loop asks

@@ -125,6 +125,27 @@ TEST(SortProgress, ACancelInAnyStepStopsWithinThatStepWithoutAResult) {
     }
 }
 
+TEST(SortProgress, PiecesCutAnywhereGiveThePlainResult) {
+    // Lines of one letter: three characters a line, so the pieces each thread splits its slice
+    // of the text into (a power of two long) end at every place of a line in turn, between the
+    // CR and the LF of its break too.
+    QString text;
+    text.reserve(6'600'000);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 2'200'000; ++i) {
+        text += QChar(char16_t(u'a' + rng() % 26));
+        text += u"\r\n";
+    }
+    for (const QLocale& locale : kLocales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        TFakeProgress progress;
+        const std::optional<QString> sorted = SortLines(text, locale, progress);
+        ASSERT_TRUE(sorted.has_value());
+        EXPECT_EQ(sorted->size(), text.size());
+        EXPECT_TRUE(*sorted == SortLines(text, locale)) << "the same order as without progress";
+    }
+}
+
 TEST(SortProgress, ShortTextsReachTheEndToo) {
     for (const QString& text : {QString(), QStringLiteral("one"), QStringLiteral("b\r\na\r\n")}) {
         TFakeProgress progress;
