@@ -660,7 +660,7 @@ std::vector<std::uint32_t> CollationOrder(QStringView text, std::span<const TLin
 
 QString SortLines(QStringView text, const QLocale& locale) {
     TProgressMeter none;
-    return *SortLinesMetered(text, locale, none);
+    return std::move(*SortLinesMetered(text, locale, none));
 }
 
 std::optional<QString> SortLines(QStringView text, const QLocale& locale, TWorkProgress& progress) {

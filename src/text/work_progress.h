@@ -38,8 +38,6 @@ public:
         units_ = std::max<qsizetype>(1, units);
         done_.store(0, std::memory_order_relaxed);
     }
-    // Where the current stage ends.
-    int Until() const { return until_; }
     // Adds finished units to the stage; false once the work is to stop.
     bool Add(qsizetype units) { return !progress_ || Report(units); }
     bool Cancelled() const { return progress_ && progress_->Cancelled(); }
