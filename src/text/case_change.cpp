@@ -104,44 +104,55 @@ bool IsWordSeparator(char16_t c) noexcept {
 
 namespace {
 
-// Reads p and writes w, which may be p itself: each character is written in its own place after
-// the character before it has been read for the word rule.
-qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChange change,
-                         TPassMeter& pass) {
+// Changes the characters [from, to) of p (n long) into w, which may be p itself: each character
+// is written in its own place after the character before it has been read for the word rule.
+// wordStart tells whether the character before `from` (as read) was a separator, and what
+// the last one read was afterwards. Returns where it stopped: `to`, or one past it when a
+// surrogate pair began just before `to`.
+qsizetype ChangeCaseRange(const char16_t* p, qsizetype n, char16_t* w, TCaseChange change,
+                          qsizetype from, qsizetype to, bool& wordStart) {
     const TAsciiCase& ascii = kAsciiCase[int(change)];
     // A word starts at the text's start and after a separator; letters, digits and the
     // characters from 128 up are no separators, so the character before decides alone.
     const bool capitalize = change == TCaseChange::Capitalize;
-    bool atWordStart = true; // the character before (as read) was a separator
-    for (qsizetype i = 0; i < n && pass.Go(i);) {
-        const qsizetype stop = std::min(n, pass.PieceEnd());
-        while (i < stop) {
-            const char16_t u = p[i];
-            if (u < 128) {
-                w[i] = ascii.to[capitalize && atWordStart][u];
-                atWordStart = kSeparator[u];
-                ++i;
-                continue;
-            }
-            char32_t c = u;
-            qsizetype len = 1;
-            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
-                c = QChar::surrogateToUcs4(u, p[i + 1]);
-                len = 2;
-            }
-            w[i] = u;
-            if (len == 2) w[i + 1] = p[i + 1];
-            const TLetterCase is = CaseOf(c);
-            if (!capitalize) {
-                Store(w + i, c, MapCase(c, change, is));
-            } else if (QChar::isLetter(c)) {
-                if (atWordStart && is == TLetterCase::Lower) Store(w + i, c, QChar::toTitleCase(c));
-                if (!atWordStart && is == TLetterCase::Upper) Store(w + i, c, QChar::toLower(c));
-            }
-            atWordStart = false; // the characters from 128 up are no separators
-            i += len;
+    bool atWordStart = wordStart;
+    qsizetype i = from;
+    while (i < to) {
+        const char16_t u = p[i];
+        if (u < 128) {
+            w[i] = ascii.to[capitalize && atWordStart][u];
+            atWordStart = kSeparator[u];
+            ++i;
+            continue;
         }
+        char32_t c = u;
+        qsizetype len = 1;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            c = QChar::surrogateToUcs4(u, p[i + 1]);
+            len = 2;
+        }
+        w[i] = u;
+        if (len == 2) w[i + 1] = p[i + 1];
+        const TLetterCase is = CaseOf(c);
+        if (!capitalize) {
+            Store(w + i, c, MapCase(c, change, is));
+        } else if (QChar::isLetter(c)) {
+            if (atWordStart && is == TLetterCase::Lower) Store(w + i, c, QChar::toTitleCase(c));
+            if (!atWordStart && is == TLetterCase::Upper) Store(w + i, c, QChar::toLower(c));
+        }
+        atWordStart = false; // the characters from 128 up are no separators
+        i += len;
     }
+    wordStart = atWordStart;
+    return i;
+}
+
+// The whole text, piece by piece as the pass has it.
+qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChange change,
+                         TPassMeter& pass) {
+    bool atWordStart = true;
+    for (qsizetype i = 0; i < n && pass.Go(i);)
+        i = ChangeCaseRange(p, n, w, change, i, std::min(n, pass.PieceEnd()), atWordStart);
     return n;
 }
 
