@@ -15,9 +15,11 @@
 #include "dialogs/prompt_dialogs.h"
 #include "platform/clock.h"
 #include "text/line_operations.h"
+#include "text/line_sort.h"
 #include "text/split_line.h"
 #include "text/stamps.h"
 #include "text/utf8_convert.h"
+#include "text/work_progress.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -143,6 +145,19 @@ void SelectToolResult(TPliRichEdit& editor, TTextRange range) {
     if (range.length > 0 && clipboard && clipboard->supportsSelection())
         clipboard->setMimeData(new TLiveSelection(editor), QClipboard::Selection);
 }
+
+// A block transform's progress on the background work's gauge: the transform's whole range is
+// the gauge up to `until`, the rest is for what follows it.
+class TControlProgress final : public TWorkProgress {
+public:
+    TControlProgress(TWorkControl& control, int until) : control_(control), until_(until) {}
+    void SetProgress(int permille) override { control_.SetProgress(permille * until_ / 1000); }
+    bool Cancelled() const override { return control_.Cancelled(); }
+
+private:
+    TWorkControl& control_;
+    int until_;
+};
 
 // The advances of characters in a font, each measured once.
 class TCharWidths {
@@ -326,9 +341,13 @@ bool TransformBlockInBackground(TPliRichEdit& editor, TTextRange block, TBlockTr
         TBackgroundWork work(message, editor.window());
         ended = work.Run([input, result, transform = std::move(transform)](TWorkControl& control) {
             const QString& text = *input;
-            const QString out = transform(text);
-            control.SetProgress(850);
-            if (control.Cancelled()) return;
+            // The transform takes the gauge to 85 %; finding the change and encoding it, the rest.
+            constexpr int kTransformed = 850;
+            TControlProgress progress(control, kTransformed);
+            const std::optional<QString> transformed = transform(text, progress);
+            if (!transformed || control.Cancelled()) return;
+            const QString& out = *transformed;
+            control.SetProgress(kTransformed);
             const qsizetype head = CommonHead(text, out);
             const qsizetype tail = CommonTail(text, out, head);
             result->units = out.size();
@@ -336,6 +355,7 @@ bool TransformBlockInBackground(TPliRichEdit& editor, TTextRange block, TBlockTr
             if (!result->changed) return;
             result->head = head;
             result->tail = tail;
+            control.SetProgress(900);
             result->middle = EncodeUtf8(QStringView(out).sliced(head, out.size() - head - tail));
         });
         QObject::disconnect(watch);
@@ -450,20 +470,23 @@ void TTextCommands::ProcessLines(TLineOperation operation) {
     const QLocale locale;
     const QString message = operation == loSort ? QStringLiteral("Sorting lines ...")
                                                 : QStringLiteral("Processing lines ...");
-    auto transform = [operation, indentSize, locale](QStringView text) -> QString {
+    auto transform = [operation, indentSize,
+                      locale](QStringView text, TWorkProgress& progress) -> std::optional<QString> {
         switch (operation) {
         case loSort:
-            return SortLines(text, locale);
+            return SortLines(text, locale, progress);
         case loAdjustLineBreaks:
-            return AdjustLineBreaks(text);
+            return AdjustLineBreaks(text, progress);
         case loCompress:
-            return CompressBreaks(text).text;
+            if (auto compressed = CompressBreaks(text, progress))
+                return std::move(compressed->text);
+            return std::nullopt;
         case loTrimBlanks:
-            return TrimBlanks(text);
+            return TrimBlanks(text, progress);
         case loIndent:
-            return IndentBlock(text, indentSize);
+            return IndentBlock(text, indentSize, progress);
         case loUnindent:
-            return UnindentBlock(text, indentSize);
+            return UnindentBlock(text, indentSize, progress);
         }
         return text.toString();
     };
@@ -486,8 +509,8 @@ void TTextCommands::MakeParagraph() {
     SelectLines(*page, a, b);
     TransformBlockInBackground(
         *page, {page->SelStart(), page->SelLength()},
-        [](QStringView text) { return JoinLines(text); }, QStringLiteral("Joining lines ..."),
-        before);
+        [](QStringView text, TWorkProgress& progress) { return JoinLines(text, progress); },
+        QStringLiteral("Joining lines ..."), before);
 }
 
 void TTextCommands::SplitLines1Click() {
@@ -523,10 +546,11 @@ void TTextCommands::SplitLines1Click() {
     }
     const int width = std::max(1, page->viewport()->width() - page->TextLeft());
     const TTextWidth widthOf = EditorTextWidth(*page);
-    TransformBlockInBackground(
-        *page, block,
-        [width, widthOf](QStringView text) { return SplitBlockToWidth(text, width, widthOf); },
-        QStringLiteral("Splitting lines ..."), {start, length});
+    TransformBlockInBackground(*page, block,
+                               [width, widthOf](QStringView text, TWorkProgress& progress) {
+                                   return SplitBlockToWidth(text, width, widthOf, progress);
+                               },
+                               QStringLiteral("Splitting lines ..."), {start, length});
 }
 
 void TTextCommands::DeleteLine1Click() {
@@ -558,7 +582,9 @@ void TTextCommands::ChangeSelCase(TCaseChange change) {
     if (!page->HasSelection()) return;
     TransformBlockInBackground(
         *page, {page->SelStart(), page->SelLength()},
-        [change](QStringView text) { return ChangeCase(text, change); },
+        [change](QStringView text, TWorkProgress& progress) {
+            return ChangeCase(text, change, progress);
+        },
         QStringLiteral("Changing case ..."), before);
 }
 
@@ -569,7 +595,9 @@ void TTextCommands::ConvertSpaces(TSpaceConversion conversion) {
     if (page->SelLength() < 3) SelectToolResult(*page, {0, page->TextLength()});
     TransformBlockInBackground(
         *page, {page->SelStart(), page->SelLength()},
-        [conversion](QStringView text) { return ::ConvertSpaces(text, conversion); },
+        [conversion](QStringView text, TWorkProgress& progress) {
+            return ::ConvertSpaces(text, conversion, progress);
+        },
         QStringLiteral("Converting spaces ..."), before);
 }
 

@@ -12,10 +12,12 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 class TMainCommands;
 class TPliRichEdit;
 class TWindowHost;
+class TWorkProgress;
 
 // The operations of ProcessLines, by the code of the item that chose it.
 enum TLineOperation {
@@ -81,12 +83,15 @@ void SelectLines(TPliRichEdit& editor, int first, int last);
 TTextRange TransformBlock(TPliRichEdit& editor, TTextRange block,
                           const std::function<QString(QStringView)>& transform);
 
-// A transform of a block's text; it runs on a worker thread, so it holds what it uses by value.
-using TBlockTransform = std::function<QString(QStringView)>;
+// A transform of a block's text that may take long; it runs on a worker thread, so it holds what
+// it uses by value. It reports its progress to the TWorkProgress and, when that tells it to
+// stop, stops soon and returns nothing.
+using TBlockTransform = std::function<std::optional<QString>(QStringView, TWorkProgress&)>;
 // The same for commands that may take long on a big document: the transform runs on a worker
 // thread over a copy of the block while the window's event loop turns, under the progress
-// window with `message` once it lasts; the part that changed replaces the block as one undo
-// step, and the result is selected. Cancel leaves the text, its modified state and the undo
-// history untouched and selects `before` again: then false.
+// window with `message` once it lasts, its gauge moved by the transform; the part that changed
+// replaces the block as one undo step, and the result is selected. Cancel stops the transform
+// and leaves the text, its modified state and the undo history untouched and selects `before`
+// again: then false.
 bool TransformBlockInBackground(TPliRichEdit& editor, TTextRange block, TBlockTransform transform,
                                 const QString& message, TTextRange before);

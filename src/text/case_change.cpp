@@ -2,6 +2,7 @@
 #include "text/case_change.h"
 
 #include "text/text_writer.h"
+#include "text/work_progress.h"
 
 #include <QChar>
 
@@ -103,15 +104,20 @@ bool IsWordSeparator(char16_t c) noexcept {
 
 namespace {
 
-// Reads p and writes w, which may be p itself: each character is written in its own place after
-// the character before it has been read for the word rule.
-qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChange change) {
+// Changes the characters [from, to) of p (n long) into w, which may be p itself: each character
+// is written in its own place after the character before it has been read for the word rule.
+// wordStart tells whether the character before `from` (as read) was a separator, and what
+// the last one read was afterwards. Returns where it stopped: `to`, or one past it when a
+// surrogate pair began just before `to`.
+qsizetype ChangeCaseRange(const char16_t* p, qsizetype n, char16_t* w, TCaseChange change,
+                          qsizetype from, qsizetype to, bool& wordStart) {
     const TAsciiCase& ascii = kAsciiCase[int(change)];
     // A word starts at the text's start and after a separator; letters, digits and the
     // characters from 128 up are no separators, so the character before decides alone.
     const bool capitalize = change == TCaseChange::Capitalize;
-    bool atWordStart = true; // the character before (as read) was a separator
-    for (qsizetype i = 0; i < n;) {
+    bool atWordStart = wordStart;
+    qsizetype i = from;
+    while (i < to) {
         const char16_t u = p[i];
         if (u < 128) {
             w[i] = ascii.to[capitalize && atWordStart][u];
@@ -137,6 +143,16 @@ qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChang
         atWordStart = false; // the characters from 128 up are no separators
         i += len;
     }
+    wordStart = atWordStart;
+    return i;
+}
+
+// The whole text, piece by piece as the pass has it.
+qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChange change,
+                         TPassMeter& pass) {
+    bool atWordStart = true;
+    for (qsizetype i = 0; i < n && pass.Go(i);)
+        i = ChangeCaseRange(p, n, w, change, i, std::min(n, pass.PieceEnd()), atWordStart);
     return n;
 }
 
@@ -144,14 +160,25 @@ qsizetype ChangeCaseInto(const char16_t* p, qsizetype n, char16_t* w, TCaseChang
 
 QString ChangeCase(QStringView text, TCaseChange change) {
     return ShrinkInto(text, [change](const char16_t* p, qsizetype n, char16_t* w) {
-        return ChangeCaseInto(p, n, w, change);
+        return UnmeteredPass(
+            [&](TPassMeter& pass) { return ChangeCaseInto(p, n, w, change, pass); });
     });
 }
 
 QString ChangeCase(QString&& text, TCaseChange change) {
     return ShrinkInPlace(std::move(text), [change](const char16_t* p, qsizetype n, char16_t* w) {
-        return ChangeCaseInto(p, n, w, change);
+        return UnmeteredPass(
+            [&](TPassMeter& pass) { return ChangeCaseInto(p, n, w, change, pass); });
     });
+}
+
+std::optional<QString> ChangeCase(QStringView text, TCaseChange change, TWorkProgress& progress) {
+    QString out(text.size(), Qt::Uninitialized);
+    const auto length = MeteredPass(progress, text.size(), [&](TPassMeter& pass) {
+        return ChangeCaseInto(text.utf16(), text.size(), Chars(out), change, pass);
+    });
+    if (!length) return std::nullopt;
+    return out;
 }
 
 TTextRange ExtendSelectionToWords(QStringView text, TTextRange selection, bool extendEnd) {

@@ -7,6 +7,9 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
+
+class TWorkProgress;
 
 // The 33 characters that end a word: NUL, backspace, tab, LF, CR, the space, ! " % & ' ( ) * + ,
 // - . / : ; < = > ? @ [ \ ] ` { | }. Letters, digits, # $ ^ _ ~ and every character from
@@ -32,6 +35,8 @@ enum class TCaseChange {
 QString ChangeCase(QStringView text, TCaseChange change);
 // The same written over the text itself.
 QString ChangeCase(QString&& text, TCaseChange change);
+// The same reporting its progress every few MB; told to stop, it stops there and returns nothing.
+std::optional<QString> ChangeCase(QStringView text, TCaseChange change, TWorkProgress& progress);
 
 // Widens a selection to whole words, within each end's line. A start inside a word goes back to
 // the word's first character; a start on separators goes forward past them. With extendEnd: an

@@ -1,8 +1,8 @@
 // The line operations on a block of whole lines: sort, join, compress, trim, indent, line breaks.
 #include "text/line_operations.h"
 
-#include "text/line_sort.h"
 #include "text/text_writer.h"
+#include "text/work_progress.h"
 
 #include <algorithm>
 #include <vector>
@@ -50,11 +50,11 @@ bool StartsFilledLine(const char16_t* p, qsizetype n, qsizetype i) {
     return i < n && !IsBreakChar(p[i]) && (i == 0 || IsBreakChar(p[i - 1]));
 }
 
-qsizetype JoinInto(const char16_t* p, qsizetype n, char16_t* dst) {
+qsizetype JoinInto(const char16_t* p, qsizetype n, char16_t* dst, TPassMeter& pass) {
     // Each join drops a break of one or two characters and adds at most one space.
     TWriter out(dst);
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && pass.Go(i)) {
         const qsizetype c = FindControl(p, i, n);
         out.Put(p + i, c - i);
         i = c;
@@ -85,12 +85,13 @@ qsizetype JoinInto(const char16_t* p, qsizetype n, char16_t* dst) {
     return out.Size();
 }
 
-qsizetype CompressInto(const char16_t* p, qsizetype n, char16_t* dst, qsizetype* removedBreaks) {
+qsizetype CompressInto(const char16_t* p, qsizetype n, char16_t* dst, qsizetype* removedBreaks,
+                       TPassMeter& pass) {
     TWriter out(dst);
     qsizetype removed = 0;
     qsizetype run = 0; // breaks seen since the last character that is not a break
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && pass.Go(i)) {
         const qsizetype c = FindControl(p, i, n);
         if (c > i) {
             run = 0;
@@ -116,10 +117,10 @@ qsizetype CompressInto(const char16_t* p, qsizetype n, char16_t* dst, qsizetype*
     return out.Size();
 }
 
-qsizetype TrimInto(const char16_t* p, qsizetype n, char16_t* dst) {
+qsizetype TrimInto(const char16_t* p, qsizetype n, char16_t* dst, TPassMeter& pass) {
     TWriter out(dst);
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && pass.Go(i)) {
         const qsizetype c = FindControl(p, i, n);
         out.Put(p + i, c - i);
         i = c;
@@ -134,7 +135,8 @@ qsizetype TrimInto(const char16_t* p, qsizetype n, char16_t* dst) {
     return out.Size();
 }
 
-qsizetype UnindentInto(const char16_t* p, qsizetype n, char16_t* dst, int indentSize) {
+qsizetype UnindentInto(const char16_t* p, qsizetype n, char16_t* dst, int indentSize,
+                       TPassMeter& pass) {
     const qsizetype step = EffectiveIndentSize(indentSize);
     // How much to skip at a line start: one whole step of spaces, or nothing.
     auto indentAt = [&](qsizetype at) -> qsizetype {
@@ -145,7 +147,7 @@ qsizetype UnindentInto(const char16_t* p, qsizetype n, char16_t* dst, int indent
     };
     TWriter out(dst);
     qsizetype i = indentAt(0);
-    while (i < n) {
+    while (i < n && pass.Go(i)) {
         const qsizetype c = FindControl(p, i, n);
         out.Put(p + i, c - i);
         if (c >= n) break;
@@ -156,70 +158,27 @@ qsizetype UnindentInto(const char16_t* p, qsizetype n, char16_t* dst, int indent
     return out.Size();
 }
 
-} // namespace
-
-int EffectiveIndentSize(int indentSize) noexcept {
-    return std::clamp(indentSize, 1, MaxIndentSize);
+// The transforms as passes over their text, into dst (which may be the text itself).
+auto JoinPass(const char16_t* p, qsizetype n, char16_t* dst) {
+    return [=](TPassMeter& pass) { return JoinInto(p, n, dst, pass); };
 }
 
-QString JoinLines(QStringView text) {
-    return ShrinkInto(text, JoinInto);
-}
-
-QString JoinLines(QString&& text) {
-    return ShrinkInPlace(std::move(text), JoinInto);
-}
-
-TCompressResult CompressBreaks(QStringView text) {
-    qsizetype removed = 0;
-    QString out = ShrinkInto(text, [&removed](const char16_t* p, qsizetype n, char16_t* dst) {
-        return CompressInto(p, n, dst, &removed);
-    });
-    return {std::move(out), removed};
-}
-
-TCompressResult CompressBreaks(QString&& text) {
-    qsizetype removed = 0;
-    QString out =
-        ShrinkInPlace(std::move(text), [&removed](const char16_t* p, qsizetype n, char16_t* dst) {
-            return CompressInto(p, n, dst, &removed);
-        });
-    return {std::move(out), removed};
-}
-
-QString TrimBlanks(QStringView text) {
-    return ShrinkInto(text, TrimInto);
-}
-
-QString TrimBlanks(QString&& text) {
-    return ShrinkInPlace(std::move(text), TrimInto);
-}
-
-qsizetype CountTrailingSpaces(QStringView line) noexcept {
-    qsizetype k = 0;
-    while (k < line.size() && line[line.size() - 1 - k] == u' ')
-        ++k;
-    return k;
-}
-
-QString TrimRightSpaces(QStringView line) {
-    return line.first(line.size() - CountTrailingSpaces(line)).toString();
-}
-
-QString IndentBlock(QStringView text, int indentSize) {
+// IndentBlock's two passes (counting, then writing) as one of 2n units.
+QString IndentPass(QStringView text, int indentSize, TPassMeter& pass) {
     const char16_t* p = Chars(text);
     const qsizetype n = text.size();
     const qsizetype step = EffectiveIndentSize(indentSize);
     // First pass: count the lines that are not empty, so the result is allocated once.
     qsizetype indented = StartsFilledLine(p, n, 0) ? 1 : 0;
-    for (qsizetype i = FindControl(p, 0, n); i < n; i = FindControl(p, i + 1, n))
+    for (qsizetype i = FindControl(p, 0, n); i < n && pass.Go(i); i = FindControl(p, i + 1, n))
         if (StartsFilledLine(p, n, i + 1)) ++indented;
+    if (pass.Stopped()) return {};
     if (indented == 0) return text.toString();
     QString result(n + indented * step, Qt::Uninitialized);
     TWriter out(Chars(result));
     if (StartsFilledLine(p, n, 0)) out.PutSpaces(step);
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && pass.Go(n + i)) {
         const qsizetype c = FindControl(p, i, n);
         out.Put(p + i, c - i);
         if (c >= n) break;
@@ -231,33 +190,22 @@ QString IndentBlock(QStringView text, int indentSize) {
     return result;
 }
 
-QString UnindentBlock(QStringView text, int indentSize) {
-    return ShrinkInto(text, [indentSize](const char16_t* p, qsizetype n, char16_t* dst) {
-        return UnindentInto(p, n, dst, indentSize);
-    });
-}
-
-QString UnindentBlock(QString&& text, int indentSize) {
-    return ShrinkInPlace(std::move(text),
-                         [indentSize](const char16_t* p, qsizetype n, char16_t* dst) {
-                             return UnindentInto(p, n, dst, indentSize);
-                         });
-}
-
-QString AdjustLineBreaks(QStringView text) {
+// AdjustLineBreaks's two passes (counting, then writing) as one of 2n units.
+QString AdjustPass(QStringView text, TPassMeter& pass) {
     const char16_t* p = Chars(text);
     const qsizetype n = text.size();
     qsizetype lone = 0;
-    for (qsizetype i = FindControl(p, 0, n); i < n; i = FindControl(p, i, n)) {
+    for (qsizetype i = FindControl(p, 0, n); i < n && pass.Go(i); i = FindControl(p, i, n)) {
         const qsizetype b = BreakLengthAt(p, n, i);
         if (b == 1) ++lone;
         i += b ? b : 1;
     }
+    if (pass.Stopped()) return {};
     if (lone == 0) return text.toString();
     QString result(n + lone, Qt::Uninitialized);
     TWriter out(Chars(result));
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && pass.Go(n + i)) {
         const qsizetype c = FindControl(p, i, n);
         out.Put(p + i, c - i);
         i = c;
@@ -274,12 +222,138 @@ QString AdjustLineBreaks(QStringView text) {
     return result;
 }
 
-QString SortLines(QStringView text, const QLocale& locale) {
-    bool endsWithBreak = false;
-    const std::vector<TLineSpan> lines = LineSpans(text, &endsWithBreak);
-    if (lines.size() < 2) return text.toString();
-    // Lines that collate equal keep their order.
-    return JoinInOrder(text, lines, CollationOrder(text, lines, locale), endsWithBreak);
+} // namespace
+
+int EffectiveIndentSize(int indentSize) noexcept {
+    return std::clamp(indentSize, 1, MaxIndentSize);
+}
+
+QString JoinLines(QStringView text) {
+    return ShrinkInto(text, [](const char16_t* p, qsizetype n, char16_t* dst) {
+        return UnmeteredPass(JoinPass(p, n, dst));
+    });
+}
+
+QString JoinLines(QString&& text) {
+    return ShrinkInPlace(std::move(text), [](const char16_t* p, qsizetype n, char16_t* dst) {
+        return UnmeteredPass(JoinPass(p, n, dst));
+    });
+}
+
+std::optional<QString> JoinLines(QStringView text, TWorkProgress& progress) {
+    QString out(text.size(), Qt::Uninitialized);
+    const auto length =
+        MeteredPass(progress, text.size(), JoinPass(text.utf16(), text.size(), Chars(out)));
+    if (!length) return std::nullopt;
+    out.truncate(*length);
+    return out;
+}
+
+TCompressResult CompressBreaks(QStringView text) {
+    qsizetype removed = 0;
+    QString out = ShrinkInto(text, [&removed](const char16_t* p, qsizetype n, char16_t* dst) {
+        return UnmeteredPass(
+            [&](TPassMeter& pass) { return CompressInto(p, n, dst, &removed, pass); });
+    });
+    return {std::move(out), removed};
+}
+
+TCompressResult CompressBreaks(QString&& text) {
+    qsizetype removed = 0;
+    QString out =
+        ShrinkInPlace(std::move(text), [&removed](const char16_t* p, qsizetype n, char16_t* dst) {
+            return UnmeteredPass(
+                [&](TPassMeter& pass) { return CompressInto(p, n, dst, &removed, pass); });
+        });
+    return {std::move(out), removed};
+}
+
+std::optional<TCompressResult> CompressBreaks(QStringView text, TWorkProgress& progress) {
+    TCompressResult result{QString(text.size(), Qt::Uninitialized), 0};
+    const auto length = MeteredPass(progress, text.size(), [&](TPassMeter& pass) {
+        return CompressInto(text.utf16(), text.size(), Chars(result.text), &result.removedBreaks,
+                            pass);
+    });
+    if (!length) return std::nullopt;
+    result.text.truncate(*length);
+    return result;
+}
+
+QString TrimBlanks(QStringView text) {
+    return ShrinkInto(text, [](const char16_t* p, qsizetype n, char16_t* dst) {
+        return UnmeteredPass([&](TPassMeter& pass) { return TrimInto(p, n, dst, pass); });
+    });
+}
+
+QString TrimBlanks(QString&& text) {
+    return ShrinkInPlace(std::move(text), [](const char16_t* p, qsizetype n, char16_t* dst) {
+        return UnmeteredPass([&](TPassMeter& pass) { return TrimInto(p, n, dst, pass); });
+    });
+}
+
+std::optional<QString> TrimBlanks(QStringView text, TWorkProgress& progress) {
+    QString out(text.size(), Qt::Uninitialized);
+    const auto length = MeteredPass(progress, text.size(), [&](TPassMeter& pass) {
+        return TrimInto(text.utf16(), text.size(), Chars(out), pass);
+    });
+    if (!length) return std::nullopt;
+    out.truncate(*length);
+    return out;
+}
+
+qsizetype CountTrailingSpaces(QStringView line) noexcept {
+    qsizetype k = 0;
+    while (k < line.size() && line[line.size() - 1 - k] == u' ')
+        ++k;
+    return k;
+}
+
+QString TrimRightSpaces(QStringView line) {
+    return line.first(line.size() - CountTrailingSpaces(line)).toString();
+}
+
+QString IndentBlock(QStringView text, int indentSize) {
+    return UnmeteredPass([&](TPassMeter& pass) { return IndentPass(text, indentSize, pass); });
+}
+
+std::optional<QString> IndentBlock(QStringView text, int indentSize, TWorkProgress& progress) {
+    return MeteredPass(progress, 2 * text.size(),
+                       [&](TPassMeter& pass) { return IndentPass(text, indentSize, pass); });
+}
+
+QString UnindentBlock(QStringView text, int indentSize) {
+    return ShrinkInto(text, [indentSize](const char16_t* p, qsizetype n, char16_t* dst) {
+        return UnmeteredPass(
+            [&](TPassMeter& pass) { return UnindentInto(p, n, dst, indentSize, pass); });
+    });
+}
+
+QString UnindentBlock(QString&& text, int indentSize) {
+    return ShrinkInPlace(std::move(text),
+                         [indentSize](const char16_t* p, qsizetype n, char16_t* dst) {
+                             return UnmeteredPass([&](TPassMeter& pass) {
+                                 return UnindentInto(p, n, dst, indentSize, pass);
+                             });
+                         });
+}
+
+std::optional<QString> UnindentBlock(QStringView text, int indentSize, TWorkProgress& progress) {
+    QString out(text.size(), Qt::Uninitialized);
+    const auto length = MeteredPass(progress, text.size(), [&](TPassMeter& pass) {
+        return UnindentInto(text.utf16(), text.size(), Chars(out), indentSize, pass);
+    });
+    if (!length) return std::nullopt;
+    out.truncate(*length);
+    return out;
+}
+
+QString AdjustLineBreaks(QStringView text) {
+    return UnmeteredPass([&](TPassMeter& pass) { return AdjustPass(text, pass); });
+}
+
+std::optional<QString> AdjustLineBreaks(QStringView text, TWorkProgress& progress) {
+    return MeteredPass(progress, 2 * text.size(),
+                       [&](TPassMeter& pass) { return AdjustPass(text, pass); });
 }
 
 TLineBlock ExtendSelectionToLines(QStringView text, TTextRange selection) {

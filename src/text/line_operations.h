@@ -3,7 +3,8 @@
 // Every function takes the block's text (CR LF breaks; a lone CR or LF also ends a line) and
 // returns the replacement text, in one pass over the block. Those whose result is never longer
 // than the text also take a QString&& and write the result over it, so a block just copied out
-// of the editor costs no second buffer.
+// of the editor costs no second buffer. Those given a TWorkProgress report how far they are
+// every few MB and, when it tells them to stop, stop there and return nothing.
 #pragma once
 
 #include "text/line_breaks.h"
@@ -11,6 +12,10 @@
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
+
+class TWorkProgress;
 
 // Indent and Unindent insert or remove at most this many spaces per step.
 inline constexpr int MaxIndentSize = 99;
@@ -23,6 +28,7 @@ int EffectiveIndentSize(int indentSize) noexcept;
 // and breaks before empty lines, stay; a line of blanks only keeps the break after it.
 QString JoinLines(QStringView text);
 QString JoinLines(QString&& text);
+std::optional<QString> JoinLines(QStringView text, TWorkProgress& progress);
 
 struct TCompressResult {
     QString text;
@@ -33,10 +39,12 @@ struct TCompressResult {
 // single spacing, and one empty line between two lines disappears.
 TCompressResult CompressBreaks(QStringView text);
 TCompressResult CompressBreaks(QString&& text);
+std::optional<TCompressResult> CompressBreaks(QStringView text, TWorkProgress& progress);
 
 // Removes the spaces and tabs that end every line, the last one included.
 QString TrimBlanks(QStringView text);
 QString TrimBlanks(QString&& text);
+std::optional<QString> TrimBlanks(QStringView text, TWorkProgress& progress);
 
 // Removes the spaces (not tabs) that end one line.
 QString TrimRightSpaces(QStringView line);
@@ -45,19 +53,22 @@ qsizetype CountTrailingSpaces(QStringView line) noexcept;
 
 // Puts indentSize spaces (see EffectiveIndentSize) in front of every line that is not empty.
 QString IndentBlock(QStringView text, int indentSize);
+std::optional<QString> IndentBlock(QStringView text, int indentSize, TWorkProgress& progress);
 
 // Removes exactly indentSize spaces from the front of every line that begins with at least that
 // many; other lines stay as they are.
 QString UnindentBlock(QStringView text, int indentSize);
 QString UnindentBlock(QString&& text, int indentSize);
+std::optional<QString> UnindentBlock(QStringView text, int indentSize, TWorkProgress& progress);
 
 // Every CR LF stays; every other CR and every other LF becomes CR LF (LF CR gives two breaks).
 QString AdjustLineBreaks(QStringView text);
+std::optional<QString> AdjustLineBreaks(QStringView text, TWorkProgress& progress);
 
 // Sorts the lines ascending by the locale's collation, letter case ignored; lines that compare
 // equal keep their order. The result holds the same lines joined by CR LF, and ends with CR LF
 // exactly when the text ended with a line break, so the lines around a sorted block are not
-// moved. Text with fewer than two lines comes back unchanged.
+// moved. Text with fewer than two lines comes back unchanged. (With progress: line_sort.h.)
 QString SortLines(QStringView text, const QLocale& locale = QLocale());
 
 // A block of whole text lines: lines first to last (from 0) and their range, from the start of

@@ -9,7 +9,9 @@
 #include "text/line_sort.h"
 
 #include "text/line_breaks.h"
+#include "text/line_operations.h"
 #include "text/parallel_slices.h"
+#include "text/work_progress.h"
 
 #include <QChar>
 #include <QCollator>
@@ -31,6 +33,15 @@ namespace {
 // Fewer lines than this per thread are not worth starting one.
 constexpr qsizetype kLinesPerThread = 16384;
 constexpr int kMaxThreads = 32;
+// With progress to report, each thread goes through its slice in pieces of so many lines, or
+// characters where the text is split, and tells the meter after each.
+constexpr qsizetype kLinesPerPiece = 16384;
+constexpr qsizetype kCharsPerPiece = qsizetype(1) << 16;
+
+// The length of the pieces a slice of `length` units is gone through in.
+qsizetype PieceOf(const TProgressMeter& meter, qsizetype length, qsizetype piece) {
+    return meter.Reporting() ? piece : std::max<qsizetype>(1, length);
+}
 
 int ThreadCount(qsizetype lines, int wanted) {
     if (wanted <= 0) {
@@ -42,20 +53,30 @@ int ThreadCount(qsizetype lines, int wanted) {
 }
 
 // Sorts v by less (a strict total order) on `parts` threads: each sorts a slice, then pairs of
-// sorted runs are merged, the pairs of one round in parallel.
+// sorted runs are merged, the pairs of one round in parallel. The meter's stage, up to `until`,
+// counts each slice sorted and each pair merged; a cancel stops it between rounds, v unsorted.
 template <typename T, typename Less>
-void ParallelSort(std::vector<T>& v, const Less& less, int parts) {
+void ParallelSort(std::vector<T>& v, const Less& less, int parts, TProgressMeter& meter,
+                  int until) {
     const qsizetype n = qsizetype(v.size());
     if (parts <= 1 || n < 4 * qsizetype(parts)) {
+        meter.Stage(n, until);
         std::sort(v.begin(), v.end(), less);
+        meter.EndStage();
         return;
     }
+    int rounds = 0;
+    while ((1 << rounds) < parts)
+        ++rounds;
+    meter.Stage(n * (rounds + 1), until);
     std::vector<qsizetype> runs(size_t(parts) + 1);
     for (int p = 0; p <= parts; ++p)
         runs[size_t(p)] = n * p / parts;
     ForSlices(n, parts, [&](int, qsizetype b, qsizetype e) {
         std::sort(v.begin() + b, v.begin() + e, less);
+        meter.Add(e - b);
     });
+    if (meter.Cancelled()) return;
     std::vector<T> other(v.size());
     T* from = v.data();
     T* to = other.data();
@@ -67,7 +88,9 @@ void ParallelSort(std::vector<T>& v, const Less& less, int parts) {
             const qsizetype m = runs[size_t(std::min(2 * task + 1, count))];
             const qsizetype e = runs[size_t(std::min(2 * task + 2, count))];
             std::merge(from + a, from + m, from + m, from + e, to + a, less);
+            meter.Add(e - a);
         });
+        if (meter.Cancelled()) return;
         std::vector<qsizetype> next;
         next.reserve(size_t(tasks) + 1);
         for (int k = 0; k <= count; k += 2)
@@ -77,6 +100,7 @@ void ParallelSort(std::vector<T>& v, const Less& less, int parts) {
         std::swap(from, to);
     }
     if (from != v.data()) v.swap(other);
+    meter.EndStage();
 }
 
 // --- Sorting by keys ---------------------------------------------------------------------------
@@ -198,22 +222,40 @@ void RefineRuns(Keys& keys, TKeyEntry* first, TKeyEntry* last, std::uint32_t dep
     }
 }
 
+// Where the progress of ordering stands when each of its stages is done: the keys made, sorted
+// by their first bytes, sorted through.
+struct TOrderStages {
+    int keys;
+    int sorted;
+    int refined;
+};
+
 // The lines in key order: their first windows read on all threads, sorted by them on all
 // threads, then each thread decides the runs of its slice. newKeys() makes the key
-// reader of one thread.
+// reader of one thread. Cancelled: nothing.
 template <typename NewKeys>
-std::vector<std::uint32_t> SortByKeys(qsizetype n, int parts, const NewKeys& newKeys) {
+std::vector<std::uint32_t> SortByKeys(qsizetype n, int parts, const NewKeys& newKeys,
+                                      TProgressMeter& meter, TOrderStages stages) {
     using Keys = decltype(newKeys());
     std::vector<TKeyEntry> entries(static_cast<size_t>(n));
+    meter.Stage(n, stages.keys);
     ForSlices(n, parts, [&](int, qsizetype b, qsizetype e) {
         Keys keys = newKeys();
-        for (qsizetype i = b; i < e; ++i) {
-            TKeyEntry& entry = entries[size_t(i)];
-            entry = keys.Start(std::uint32_t(i));
-            entry.window = keys.Window(entry, 0);
+        const qsizetype step = PieceOf(meter, e - b, kLinesPerPiece);
+        for (qsizetype piece = b; piece < e; piece += step) {
+            const qsizetype end = std::min(e, piece + step);
+            for (qsizetype i = piece; i < end; ++i) {
+                TKeyEntry& entry = entries[size_t(i)];
+                entry = keys.Start(std::uint32_t(i));
+                entry.window = keys.Window(entry, 0);
+            }
+            if (!meter.Add(end - piece)) return;
         }
     });
-    ParallelSort(entries, TWindowLess<Keys>{0}, parts);
+    if (meter.Cancelled()) return {};
+    meter.EndStage();
+    ParallelSort(entries, TWindowLess<Keys>{0}, parts, meter, stages.sorted);
+    if (meter.Cancelled()) return {};
     // Slices of whole runs, found before any thread changes a window.
     TKeyEntry* all = entries.data();
     auto sameRun = [all](qsizetype i) {
@@ -228,12 +270,28 @@ std::vector<std::uint32_t> SortByKeys(qsizetype n, int parts, const NewKeys& new
             ++at;
         starts[size_t(p)] = at;
     }
+    meter.Stage(n, stages.refined);
     ForSlices(parts, parts, [&](int p, qsizetype, qsizetype) {
         const qsizetype b = starts[size_t(p)], e = starts[size_t(p) + 1];
         if (b >= e) return;
         Keys keys = newKeys();
-        RefineRuns(keys, all + b, all + e, 0);
+        // Pieces of whole runs, found before any window of the slice changes.
+        const qsizetype step = PieceOf(meter, e - b, kLinesPerPiece);
+        std::vector<qsizetype> cuts{b};
+        for (qsizetype at = b + step; at < e; at = cuts.back() + step) {
+            while (at < e && sameRun(at))
+                ++at;
+            if (at >= e) break;
+            cuts.push_back(at);
+        }
+        cuts.push_back(e);
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            RefineRuns(keys, all + cuts[k], all + cuts[k + 1], 0);
+            if (!meter.Add(cuts[k + 1] - cuts[k])) return;
+        }
     });
+    if (meter.Cancelled()) return {};
+    meter.EndStage();
     std::vector<std::uint32_t> order(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         order[size_t(i)] = entries[size_t(i)].line;
@@ -370,19 +428,29 @@ private:
 // --- QCollator keys --------------------------------------------------------------------------
 
 std::vector<std::uint32_t> SortByQtKeys(QStringView text, std::span<const TLineSpan> lines,
-                                        const QLocale& locale, int parts) {
+                                        const QLocale& locale, int parts, TProgressMeter& meter,
+                                        TOrderStages stages) {
     const qsizetype n = qsizetype(lines.size());
     std::vector<std::vector<QCollatorSortKey>> slices(static_cast<size_t>(parts));
+    meter.Stage(n, stages.keys);
     ForSlices(n, parts, [&](int p, qsizetype b, qsizetype e) {
         QCollator collator(locale);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<QCollatorSortKey>& keys = slices[size_t(p)];
         keys.reserve(size_t(e - b));
-        for (qsizetype i = b; i < e; ++i) {
-            const TLineSpan& l = lines[size_t(i)];
-            keys.push_back(collator.sortKey(QString::fromRawData(text.data() + l.start, l.length)));
+        const qsizetype step = PieceOf(meter, e - b, kLinesPerPiece);
+        for (qsizetype piece = b; piece < e; piece += step) {
+            const qsizetype end = std::min(e, piece + step);
+            for (qsizetype i = piece; i < end; ++i) {
+                const TLineSpan& l = lines[size_t(i)];
+                keys.push_back(
+                    collator.sortKey(QString::fromRawData(text.data() + l.start, l.length)));
+            }
+            if (!meter.Add(end - piece)) return;
         }
     });
+    if (meter.Cancelled()) return {};
+    meter.EndStage();
     std::vector<const QCollatorSortKey*> keyOf(static_cast<size_t>(n));
     for (int p = 0; p < parts; ++p) {
         const qsizetype b = n * p / parts;
@@ -402,13 +470,17 @@ std::vector<std::uint32_t> SortByQtKeys(QStringView text, std::span<const TLineS
             const int c = keyOf[a]->compare(*keyOf[b]);
             return c < 0 || (c == 0 && a < b);
         },
-        parts);
+        parts, meter, stages.sorted);
+    if (meter.Cancelled()) return {};
+    meter.Stage(0, stages.refined); // the keys leave nothing to refine
+    meter.EndStage();
     return order;
 }
 
 } // namespace
 
 namespace {
+
 // The first position from `from` on where a line starts (n when none does).
 qsizetype LineStartFrom(const char16_t* p, qsizetype n, qsizetype from) {
     if (from <= 0) return 0;
@@ -418,11 +490,13 @@ qsizetype LineStartFrom(const char16_t* p, qsizetype n, qsizetype from) {
     }
     return n;
 }
-} // namespace
 
-std::vector<TLineSpan> LineSpans(QStringView text, bool* endsWithBreak, int threads) {
+// LineSpans, the meter's stage (characters) ending at `until`. Cancelled: no lines.
+std::vector<TLineSpan> SplitLines(QStringView text, bool* endsWithBreak, int threads,
+                                  TProgressMeter& meter, int until) {
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
+    meter.Stage(n, until);
     // Slices of whole lines: each after a line break (never between CR and LF), about as many
     // lines as CollationOrder gives a thread.
     const int parts = threads > 0
@@ -438,18 +512,29 @@ std::vector<TLineSpan> LineSpans(QStringView text, bool* endsWithBreak, int thre
         const qsizetype end = starts[size_t(k) + 1];
         lines.reserve(size_t((end - starts[size_t(k)]) / 32 + 1));
         qsizetype start = starts[size_t(k)];
-        for (qsizetype i = FindControl(p, start, end); i < end; i = FindControl(p, i, end)) {
-            const qsizetype b = BreakLengthAt(p, n, i);
-            if (b == 0) {
-                ++i;
-                continue;
+        const qsizetype step = PieceOf(meter, end - start, kCharsPerPiece);
+        // A piece ends anywhere: the line it cuts goes on in the next one, and a CR LF it cuts
+        // is taken whole by the piece that has the CR.
+        for (qsizetype i = start; i < end;) {
+            const qsizetype from = i;
+            const qsizetype stop = std::min(end, i + step);
+            while (i < stop) {
+                i = FindControl(p, i, stop);
+                if (i >= stop) break;
+                const qsizetype b = BreakLengthAt(p, n, i);
+                if (b == 0) {
+                    ++i;
+                    continue;
+                }
+                lines.push_back({start, i - start});
+                i += b;
+                start = i;
             }
-            lines.push_back({start, i - start});
-            i += b;
-            start = i;
+            if (!meter.Add(i - from)) return;
         }
         if (start < end) lines.push_back({start, end - start}); // the text's last line
     });
+    if (meter.Cancelled()) return {};
     std::vector<TLineSpan> lines;
     size_t total = 0;
     for (const auto& piece : pieces)
@@ -459,12 +544,16 @@ std::vector<TLineSpan> LineSpans(QStringView text, bool* endsWithBreak, int thre
         lines.insert(lines.end(), piece.begin(), piece.end());
     *endsWithBreak = n > 0 && IsBreakChar(p[n - 1]);
     if (n == 0) lines.push_back({0, 0});
+    meter.EndStage();
     return lines;
 }
 
-QString JoinInOrder(QStringView text, std::span<const TLineSpan> lines,
-                    std::span<const std::uint32_t> order, bool endWithBreak, int threads) {
+// JoinInOrder, the meter's stage (lines) ending at `until`. Cancelled: an unfinished text.
+QString JoinLinesInOrder(QStringView text, std::span<const TLineSpan> lines,
+                         std::span<const std::uint32_t> order, bool endWithBreak, int threads,
+                         TProgressMeter& meter, int until) {
     const qsizetype n = qsizetype(order.size());
+    meter.Stage(n, until);
     std::vector<qsizetype> at(static_cast<size_t>(n) + 1);
     at[0] = 0;
     for (qsizetype k = 0; k < n; ++k)
@@ -474,17 +563,84 @@ QString JoinInOrder(QStringView text, std::span<const TLineSpan> lines,
     char16_t* out = reinterpret_cast<char16_t*>(result.data());
     const char16_t* p = text.utf16();
     ForSlices(n, ThreadCount(n, threads), [&](int, qsizetype b, qsizetype e) {
-        for (qsizetype k = b; k < e; ++k) {
-            const TLineSpan& l = lines[order[size_t(k)]];
-            char16_t* to = out + at[size_t(k)];
-            if (l.length > 0) std::memcpy(to, p + l.start, size_t(l.length) * sizeof(char16_t));
-            if (k + 1 < n || endWithBreak) {
-                to[l.length] = u'\r';
-                to[l.length + 1] = u'\n';
+        const qsizetype step = PieceOf(meter, e - b, kLinesPerPiece);
+        for (qsizetype piece = b; piece < e; piece += step) {
+            const qsizetype end = std::min(e, piece + step);
+            for (qsizetype k = piece; k < end; ++k) {
+                const TLineSpan& l = lines[order[size_t(k)]];
+                char16_t* to = out + at[size_t(k)];
+                if (l.length > 0) std::memcpy(to, p + l.start, size_t(l.length) * sizeof(char16_t));
+                if (k + 1 < n || endWithBreak) {
+                    to[l.length] = u'\r';
+                    to[l.length + 1] = u'\n';
+                }
             }
+            if (!meter.Add(end - piece)) return;
         }
     });
+    if (!meter.Cancelled()) meter.EndStage();
     return result;
+}
+
+// CollationOrder through the meter's stages. Cancelled: no order.
+std::vector<std::uint32_t> OrderLines(QStringView text, std::span<const TLineSpan> lines,
+                                      const QLocale& locale, int threads, TCollationEngine engine,
+                                      TProgressMeter& meter, TOrderStages stages) {
+    const int parts = ThreadCount(qsizetype(lines.size()), threads);
+    const qsizetype n = qsizetype(lines.size());
+    const char16_t* chars = text.utf16();
+    // QCollator compares case-insensitively in the C locale but makes case-sensitive keys there.
+    if (locale.language() == QLocale::C)
+        return SortByKeys(
+            n, parts, [chars, lines] { return TFoldedText(chars, lines); }, meter, stages);
+#if defined(QUILLORY_HAVE_ICU)
+    if (engine == TCollationEngine::Best && TIcuCollator(locale).Get()) {
+        TIcuKeys::TStore store(n);
+        return SortByKeys(
+            n, parts,
+            [&locale, chars, lines, &store] { return TIcuKeys(locale, chars, lines, store); },
+            meter, stages);
+    }
+#else
+    (void)engine;
+#endif
+    return SortByQtKeys(text, lines, locale, parts, meter, stages);
+}
+
+// SortLines, reporting to the meter; cancelled: nothing.
+std::optional<QString> SortLinesMetered(QStringView text, const QLocale& locale,
+                                        TProgressMeter& meter) {
+    bool endsWithBreak = false;
+    const std::vector<TLineSpan> lines =
+        SplitLines(text, &endsWithBreak, 0, meter, SortProgressSteps[0]);
+    if (meter.Cancelled()) return std::nullopt;
+    if (lines.size() < 2) {
+        meter.Stage(0, SortProgressSteps.back());
+        meter.EndStage();
+        return text.toString();
+    }
+    // Lines that collate equal keep their order.
+    const std::vector<std::uint32_t> order =
+        OrderLines(text, lines, locale, 0, TCollationEngine::Best, meter,
+                   {SortProgressSteps[1], SortProgressSteps[2], SortProgressSteps[3]});
+    if (meter.Cancelled()) return std::nullopt;
+    QString sorted =
+        JoinLinesInOrder(text, lines, order, endsWithBreak, 0, meter, SortProgressSteps[4]);
+    if (meter.Cancelled()) return std::nullopt;
+    return sorted;
+}
+
+} // namespace
+
+std::vector<TLineSpan> LineSpans(QStringView text, bool* endsWithBreak, int threads) {
+    TProgressMeter none;
+    return SplitLines(text, endsWithBreak, threads, none, 1000);
+}
+
+QString JoinInOrder(QStringView text, std::span<const TLineSpan> lines,
+                    std::span<const std::uint32_t> order, bool endWithBreak, int threads) {
+    TProgressMeter none;
+    return JoinLinesInOrder(text, lines, order, endWithBreak, threads, none, 1000);
 }
 
 bool CollationUsesIcu() noexcept {
@@ -498,21 +654,16 @@ bool CollationUsesIcu() noexcept {
 std::vector<std::uint32_t> CollationOrder(QStringView text, std::span<const TLineSpan> lines,
                                           const QLocale& locale, int threads,
                                           TCollationEngine engine) {
-    const int parts = ThreadCount(qsizetype(lines.size()), threads);
-    const qsizetype n = qsizetype(lines.size());
-    const char16_t* chars = text.utf16();
-    // QCollator compares case-insensitively in the C locale but makes case-sensitive keys there.
-    if (locale.language() == QLocale::C)
-        return SortByKeys(n, parts, [chars, lines] { return TFoldedText(chars, lines); });
-#if defined(QUILLORY_HAVE_ICU)
-    if (engine == TCollationEngine::Best && TIcuCollator(locale).Get()) {
-        TIcuKeys::TStore store(n);
-        return SortByKeys(n, parts, [&locale, chars, lines, &store] {
-            return TIcuKeys(locale, chars, lines, store);
-        });
-    }
-#else
-    (void)engine;
-#endif
-    return SortByQtKeys(text, lines, locale, parts);
+    TProgressMeter none;
+    return OrderLines(text, lines, locale, threads, engine, none, {1000, 1000, 1000});
+}
+
+QString SortLines(QStringView text, const QLocale& locale) {
+    TProgressMeter none;
+    return std::move(*SortLinesMetered(text, locale, none));
+}
+
+std::optional<QString> SortLines(QStringView text, const QLocale& locale, TWorkProgress& progress) {
+    TProgressMeter meter(&progress);
+    return SortLinesMetered(text, locale, meter);
 }

@@ -6,9 +6,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
+
+class TWorkProgress;
 
 // One line of a text: its start and length, without the line break.
 struct TLineSpan {
@@ -38,6 +42,16 @@ std::vector<TLineSpan> LineSpans(QStringView text, bool* endsWithBreak, int thre
 // endWithBreak; long texts are copied on several threads.
 QString JoinInOrder(QStringView text, std::span<const TLineSpan> lines,
                     std::span<const std::uint32_t> order, bool endWithBreak, int threads = 0);
+
+// Where the progress of SortLines stands, per mille, when each of its steps is done, in order:
+// the lines found, their sort keys made, the lines sorted by the keys' first bytes, sorted
+// through, joined in the new order. Each step moves the progress on as its threads finish
+// pieces of it.
+inline constexpr std::array<int, 5> SortProgressSteps = {40, 580, 750, 840, 1000};
+
+// SortLines (see line_operations.h) reporting its progress; when the progress tells it to stop
+// it does so between pieces of the step it is in, and returns nothing.
+std::optional<QString> SortLines(QStringView text, const QLocale& locale, TWorkProgress& progress);
 
 // True when CollationOrder's Best engine calls ICU directly in this build.
 bool CollationUsesIcu() noexcept;

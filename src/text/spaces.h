@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
+class TWorkProgress;
+
 enum class TSpaceConversion {
     SingleSpace, // runs of spaces become one space
     SingleTab,   // runs of spaces become one tab
@@ -14,3 +18,6 @@ enum class TSpaceConversion {
 QString ConvertSpaces(QStringView text, TSpaceConversion conversion);
 // The same written over the text itself.
 QString ConvertSpaces(QString&& text, TSpaceConversion conversion);
+// The same reporting its progress every few MB; told to stop, it stops there and returns nothing.
+std::optional<QString> ConvertSpaces(QStringView text, TSpaceConversion conversion,
+                                     TWorkProgress& progress);

@@ -3,6 +3,7 @@
 
 #include "text/line_breaks.h"
 #include "text/line_operations.h"
+#include "text/work_progress.h"
 
 #include <QChar>
 
@@ -129,7 +130,9 @@ TLineSplit SplitLineToWidth(QStringView text, int width, const TTextWidth& width
     return {head.first(end - spaces), spaces, taken, false};
 }
 
-QString SplitBlockToWidth(QStringView block, int width, const TTextWidth& widthOf) {
+namespace {
+
+QString SplitBlockPass(QStringView block, int width, const TTextWidth& widthOf, TPassMeter& pass) {
     const char16_t* p = block.utf16();
     const qsizetype n = block.size();
     QString out;
@@ -157,10 +160,24 @@ QString SplitBlockToWidth(QStringView block, int width, const TTextWidth& widthO
                 rest = rest.sliced(split.taken);
             }
         }
-        if (i >= n) break;
+        if (i >= n || !pass.Go(i)) break;
         i += b - 1;
         start = i + 1;
     }
     if (n > 0 && BreakLengthBefore(p, n) > 0) out.append(LineBreak);
     return out;
+}
+
+} // namespace
+
+QString SplitBlockToWidth(QStringView block, int width, const TTextWidth& widthOf) {
+    return UnmeteredPass(
+        [&](TPassMeter& pass) { return SplitBlockPass(block, width, widthOf, pass); });
+}
+
+std::optional<QString> SplitBlockToWidth(QStringView block, int width, const TTextWidth& widthOf,
+                                         TWorkProgress& progress) {
+    return MeteredPass(progress, block.size(), [&](TPassMeter& pass) {
+        return SplitBlockPass(block, width, widthOf, pass);
+    });
 }

@@ -5,6 +5,9 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
+
+class TWorkProgress;
 
 // The width in pixels of a piece of one line, drawn from the line's left edge (tabs expanded
 // at the tab stops). Widths of longer prefixes must not be smaller.
@@ -37,3 +40,7 @@ TLineSplit SplitLineToWidth(QStringView text, int width, const TTextWidth& width
 // rest does not fit, that character makes a piece alone, so nothing is lost. Pieces are joined
 // by CR LF; the result ends with CR LF exactly when the block ended with a line break.
 QString SplitBlockToWidth(QStringView block, int width, const TTextWidth& widthOf);
+// The same reporting its progress as it goes through the block; told to stop, it stops after
+// the line it is in and returns nothing.
+std::optional<QString> SplitBlockToWidth(QStringView block, int width, const TTextWidth& widthOf,
+                                         TWorkProgress& progress);

@@ -8,6 +8,7 @@
 #include "app/text_commands.h"
 #include "app/window_search.h"
 #include "framework/background_work.h"
+#include "framework/gauge.h"
 #include "framework/progress_window.h"
 #include "support/seams.h"
 #include "text/case_change.h"
@@ -23,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -102,6 +105,8 @@ const TCommandRow kCommands[] = {
     {"Paragraph1", true, [](const QString& t) { return JoinLines(t); }},
     {"UpperCase1", true, [](const QString& t) { return ChangeCase(t, TCaseChange::Upper); }},
     {"InvertCase1", true, [](const QString& t) { return ChangeCase(t, TCaseChange::Invert); }},
+    {"LowerCase1", true, [](const QString& t) { return ChangeCase(t, TCaseChange::Lower); }},
+    {"Capitalize1", true, [](const QString& t) { return ChangeCase(t, TCaseChange::Capitalize); }},
     {"SingleSpace1", true,
      [](const QString& t) { return ConvertSpaces(t, TSpaceConversion::SingleSpace); }},
 };
@@ -219,6 +224,89 @@ TEST_F(LongCommands, ADocumentReloadedWhileTheWorkRunsKeepsItsNewText) {
         EXPECT_TRUE(done);
         EXPECT_EQ(page->Text(), reloaded);
     }
+}
+
+namespace {
+
+// About 1 000 000 short lines in no order (some 25 million characters): sorting them takes many
+// turns of the event loop, so the progress window's gauge is read while the sort runs.
+const QString& ManyLines() {
+    static const QString text = [] {
+        QString t;
+        t.reserve(26'000'000);
+        for (int i = 0; i < 1'000'000; ++i) {
+            t += QStringLiteral("Line %1 of the Text").arg((i * 7919LL) % 1'000'003);
+            t += QStringLiteral("\r\n");
+        }
+        return t;
+    }();
+    return text;
+}
+
+// Reads the progress window's gauge at every turn of the event loop while it shows, and, when
+// told to, presses Cancel once the gauge stands between its start and the end of the sort's
+// share (85 %: the rest is for putting the result in).
+class TGaugeReader {
+public:
+    explicit TGaugeReader(bool cancelInside) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this, cancelInside] {
+            TfrmProcessInfo* window = ProgressWindow();
+            if (!window || !window->isVisible() || !window->btnCancel->isEnabled()) return;
+            const int percent = window->Gauge->PercentDone();
+            percents.push_back(percent);
+            if (cancelInside && !cancelled && Inside(percent)) {
+                cancelled = true;
+                window->grab().save(QStringLiteral("/tmp/long_commands_sort_gauge.png"));
+                QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+            }
+        });
+        timer_.start();
+    }
+    static bool Inside(int percent) { return percent > 0 && percent < 85; }
+    bool SawInside() const { return std::any_of(percents.begin(), percents.end(), Inside); }
+
+    std::vector<int> percents;
+    bool cancelled = false;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+TEST_F(LongCommands, TheGaugeMovesWhileTheSortRuns) {
+    const QString& text = ManyLines();
+    TFilePage* page = window->CurrentPage();
+    Load(page, text, false);
+    TGaugeReader reader(false);
+    EXPECT_TRUE(window->Commands().Run(QLatin1String("SortLines1")));
+    EXPECT_TRUE(reader.SawInside()) << "the gauge stood still during the sort";
+    EXPECT_TRUE(std::is_sorted(reader.percents.begin(), reader.percents.end()))
+        << "the gauge went back";
+    EXPECT_TRUE(page->Text() == SortLines(text, QLocale())) << "the sort's result differs";
+}
+
+TEST_F(LongCommands, CancelWhileTheSortRunsLeavesTheDocumentAsItWas) {
+    const QString& text = ManyLines();
+    TFilePage* page = window->CurrentPage();
+    Load(page, text, false);
+    page->SetSel(120, 0);
+    TGaugeReader reader(true);
+    EXPECT_TRUE(window->Commands().Run(QLatin1String("SortLines1")));
+    ASSERT_TRUE(reader.cancelled) << "the gauge never stood inside the sort";
+    EXPECT_FALSE(ProgressOpen());
+    EXPECT_TRUE(page->Text() == text) << "the text is as it was";
+    EXPECT_FALSE(page->Modified());
+    EXPECT_FALSE(page->CanUndo()) << "nothing was added to undo";
+    EXPECT_EQ(page->SelStart(), 120);
+    EXPECT_EQ(page->SelLength(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The document's commands work on at once: the next sort runs to its end.
+    EXPECT_TRUE(window->Commands().Run(QLatin1String("SortLines1")));
+    EXPECT_TRUE(page->Text() == SortLines(text, QLocale()));
+    page->Undo();
+    EXPECT_TRUE(page->Text() == text);
 }
 
 TEST_F(LongCommands, Screenshot) {
