@@ -86,8 +86,12 @@ TSnapshot TWindowRecovery::Snapshot(int document) const {
     s.format = p->SaveFormat();
     s.caret = p->SelStart();
     s.fileDate = p->FileDate;
-    s.text = p->Utf8Text().toByteArray();
     return s;
+}
+
+QByteArrayView TWindowRecovery::Text(int document) const {
+    const TFilePage* p = page(document);
+    return p ? p->Utf8Text() : QByteArrayView();
 }
 
 qint64 TWindowRecovery::MaxSnapshotBytes() const {
