@@ -35,8 +35,13 @@
 
 #include <xxhash.h>
 
+#include <QThread>
+
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 constexpr char kMagic1[] = "Quillory snapshot 1";
@@ -78,6 +83,31 @@ QByteArray xxh128Of(QByteArrayView text) {
     XXH128_canonicalFromHash(&canonical, XXH3_128bits(text.data(), size_t(text.size())));
     return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest)
         .toHex();
+}
+
+// Copies a large text in pieces on a few threads at once (one core does not reach the memory's
+// speed); the caller copies the first piece and waits for the rest, so the source stays as it is.
+void copyText(char* to, const char* from, qsizetype bytes) {
+    constexpr qsizetype kPieceBytes = qsizetype(8) << 20;
+    const int pieces = int(
+        std::clamp<qsizetype>(bytes / kPieceBytes, 1, std::min(4, QThread::idealThreadCount())));
+    const qsizetype piece = bytes / pieces;
+    std::vector<std::thread> helpers;
+    qsizetype done = piece; // what the caller copies
+    for (int i = 1; i < pieces; ++i) {
+        const qsizetype start = piece * i;
+        const qsizetype length = i + 1 == pieces ? bytes - start : piece;
+        try {
+            helpers.emplace_back([=] { std::memcpy(to + start, from + start, size_t(length)); });
+            done = start + length;
+        } catch (const std::system_error&) { // no thread to be had: the rest is copied here
+            break;
+        }
+    }
+    std::memcpy(to, from, size_t(piece));
+    if (done < bytes) std::memcpy(to + done, from + done, size_t(bytes - done));
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 // The header of version 2, the checksum left as zeros; `checksumAt` receives where it goes.
@@ -215,7 +245,7 @@ bool TSnapshotImage::Fill(const TSnapshot& fields, QByteArrayView text) {
     }
     char* data = bytes_.data();
     std::memcpy(data, header.constData(), size_t(header.size()));
-    if (!text.isEmpty()) std::memcpy(data + header.size(), text.data(), size_t(text.size()));
+    if (!text.isEmpty()) copyText(data + header.size(), text.data(), text.size());
     bytes_.truncate(total); // keeps the memory: nothing is copied again
     textStart_ = header.size();
     checksumAt_ = checksumAt;

@@ -128,6 +128,17 @@ TEST(SnapshotFormat, AnImageFilledInPlaceIsTheFileAndRefusesATextPastItsRoom) {
     EXPECT_EQ(image.Bytes(), SerializeSnapshot(s));
     EXPECT_TRUE(image.Bytes().startsWith("Quillory snapshot 2\n"));
 
+    // A large text is copied in pieces: every byte lands where it belongs.
+    QByteArray large(27 * (1 << 20) + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char('a' + (i * 7 + i / 4093) % 26);
+    TSnapshotImage big = TSnapshotImage::WithRoomFor(large.size());
+    ASSERT_TRUE(big.Fill(fields, large));
+    big.Seal();
+    const TSnapshotParse parsed = ParseSnapshot(big.Bytes());
+    ASSERT_TRUE(parsed.snapshot.has_value()) << parsed.error.toStdString();
+    EXPECT_TRUE(parsed.snapshot->text == large);
+
     // Room for 10 bytes leaves some to spare, but not for a megabyte more.
     TSnapshotImage small = TSnapshotImage::WithRoomFor(10);
     EXPECT_FALSE(small.Fill(fields, QByteArray(1 << 20, 'x')));
