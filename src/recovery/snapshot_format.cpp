@@ -32,10 +32,9 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QList>
+#include <QThread>
 
 #include <xxhash.h>
-
-#include <QThread>
 
 #include <algorithm>
 #include <cstring>
