@@ -11,9 +11,10 @@
 #                                      and Replace All of 500 000 hits in 50 MB, pressed in the
 #                                      window, beside GNU sort -f and sed on the same files, in
 #                                      rounds of window, anchor, window, anchor
-#   QUILLORY_BENCH_SNAPSHOTS=1         keeps the recovery snapshots on during those commands (off
-#                                      by default: the snapshot of the changed document is
-#                                      written by a thread of its own after the command)
+#   QUILLORY_BENCH_SNAPSHOTS=0         turns the recovery snapshots off during those commands (on
+#                                      by default, as in use: the changed document's snapshot
+#                                      follows within a second, and its CPU time counts when it
+#                                      falls before the idle time ends)
 #   QUILLORY_BENCH_A11Y=1              adds keys at the end of 100 MB with a screen reader's
 #                                      accessibility bus and a client listening to the program's
 #                                      text and caret events (AT-SPI), beside the same without
@@ -255,8 +256,8 @@ replace_in_window() {
     stop_program
 }
 if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
-    TEXT_OPTIONS=$'MaxSnapshotSize=0\r\n'
-    [[ -n "${QUILLORY_BENCH_SNAPSHOTS:-}" ]] && TEXT_OPTIONS=
+    TEXT_OPTIONS=
+    [[ "${QUILLORY_BENCH_SNAPSHOTS:-1}" == 0 ]] && TEXT_OPTIONS=$'MaxSnapshotSize=0\r\n'
     SORT_DOC="$DATA/text-document.txt"
     [[ -s "$SORT_DOC" ]] || "$BUILD/bin/text_bench" --dump="$SORT_DOC"
     # 2 500 000 lines of about 60 bytes: the lines above, each with a number after it, over again.
@@ -270,7 +271,7 @@ if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
         for (i = 0; i < 1000000; i++) printf "line %07d of the text with words %s\r\n", i,
             (i % 2 ? n[int(i / 2) % 3 + 1] : "and more") }' >"$REPLACE_DOC"
     echo "== Text tools in the window (ms until idle; anchor best of 3; ratio window / anchor)"
-    [[ -z "$TEXT_OPTIONS" ]] || echo "   (recovery snapshots off: QUILLORY_BENCH_SNAPSHOTS=1 keeps them)"
+    [[ -z "$TEXT_OPTIONS" ]] || echo "   (recovery snapshots off: QUILLORY_BENCH_SNAPSHOTS=0)"
     printf '  %-38s %9s %9s %8s %7s  %s\n' command window_ms anchor_ms ratio target anchor
     # sort_rows FILE LABEL TARGET: two rounds of the window's Sort beside sort -f on the file.
     sort_rows() {

@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libxxhash-dev
     xvfb xauth xdotool fonts-dejavu-core dpkg-dev patch
     poppler-utils cups-daemon cups-client printer-driver-cups-pdf
     dbus-daemon at-spi2-core python3-pyatspi

@@ -74,7 +74,9 @@ bool TWindowRecovery::Modified(int document) const {
 
 qint64 TWindowRecovery::TextBytes(int document) const {
     const TFilePage* p = page(document);
-    return p ? p->Utf8Text().size() : 0;
+    // The byte position of the end, from the line index: asking for the text itself would move
+    // the editor's gap to the end (a memmove of the text after the caret).
+    return p ? p->PositionOfOffset(p->TextLength()) : 0;
 }
 
 TSnapshot TWindowRecovery::Snapshot(int document) const {
@@ -86,8 +88,12 @@ TSnapshot TWindowRecovery::Snapshot(int document) const {
     s.format = p->SaveFormat();
     s.caret = p->SelStart();
     s.fileDate = p->FileDate;
-    s.text = p->Utf8Text().toByteArray();
     return s;
+}
+
+QByteArrayView TWindowRecovery::Text(int document) const {
+    const TFilePage* p = page(document);
+    return p ? p->Utf8Text() : QByteArrayView();
 }
 
 qint64 TWindowRecovery::MaxSnapshotBytes() const {

@@ -4,6 +4,8 @@
 
 #include "recovery/snapshot_format.h"
 
+#include <QByteArrayView>
+
 #include <vector>
 
 class QWidget;
@@ -19,8 +21,11 @@ public:
     virtual bool Modified(int document) const = 0;
     // Size of the document's text in the editor (UTF-8 bytes).
     virtual qint64 TextBytes(int document) const = 0;
-    // The document as a snapshot (the owner is filled in by the store); the text is a copy.
+    // The document as a snapshot but for its text (the owner is filled in by the scheduler).
     virtual TSnapshot Snapshot(int document) const = 0;
+    // The document's text as the editor holds it (UTF-8, CR LF breaks), without a copy: valid
+    // until the document next changes, so read at once, on the window's thread.
+    virtual QByteArrayView Text(int document) const = 0;
     // Snapshots of larger texts are not written.
     virtual qint64 MaxSnapshotBytes() const = 0;
     // Opens a recovered document as a page with unsaved changes; its number, or -1.

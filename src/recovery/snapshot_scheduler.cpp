@@ -59,30 +59,69 @@ void TSnapshotScheduler::Tick() {
         }
         if (state.writing || (!state.changed && state.onDisk)) continue;
         if (state.lastStarted.isValid() && state.lastStarted.elapsed() < kGapMs) continue;
-        if (host_.TextBytes(document) > host_.MaxSnapshotBytes()) {
+        const qint64 bytes = host_.TextBytes(document);
+        if (bytes > host_.MaxSnapshotBytes()) {
             // An older, smaller snapshot would bring back text that is not the last.
             if (state.onDisk) remove(document, state);
             continue;
         }
-        snapshot(document, state);
+        prepare(document, state, bytes);
     }
 }
 
-void TSnapshotScheduler::snapshot(int document, TState& state) {
+void TSnapshotScheduler::prepare(int document, TState& state, qint64 bytes) {
     QString error;
     if (!store_->IsOpen() && !store_->Open(&error)) {
         reportFailure(error);
         return;
     }
-    TSnapshot copy = host_.Snapshot(document);
+    state.writing = true;
+    state.lastStarted.start();
+    writer_.start([this, document, bytes] {
+        TSnapshotImage image = TSnapshotImage::WithRoomFor(bytes);
+        {
+            const std::lock_guard lock(readyMutex_);
+            ready_.push_back({document, std::move(image)});
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { fillReady(); }, Qt::QueuedConnection);
+    });
+}
+
+bool TSnapshotScheduler::fillReady() {
+    std::vector<TReady> ready;
+    {
+        const std::lock_guard lock(readyMutex_);
+        ready.swap(ready_);
+    }
+    for (TReady& r : ready)
+        fill(r.document, std::move(r.image));
+    return !ready.empty();
+}
+
+void TSnapshotScheduler::fill(int document, TSnapshotImage image) {
+    const auto it = states_.find(document);
+    if (finished_ || it == states_.end()) return; // closed meanwhile
+    TState& state = it->second;
+    state.writing = false;
+    // Saved or grown past the limit meanwhile: the next look sees to it.
+    if (!host_.Modified(document)) return;
+    const QByteArrayView text = host_.Text(document);
+    if (text.size() > host_.MaxSnapshotBytes()) return;
+    TSnapshot fields = host_.Snapshot(document);
+    fields.owner = store_->Self();
+    if (!image.Fill(fields, text)) { // the text grew past the room meanwhile
+        prepare(document, state, text.size());
+        return;
+    }
     state.changed = false;
     state.writing = true;
     state.onDisk = true;
-    state.lastStarted.start();
     TSnapshotStore* store = store_.get();
-    writer_.start([this, store, document, copy = std::move(copy)]() mutable {
+    writer_.start([this, store, document, image = std::move(image)]() mutable {
+        image.Seal();
         QString error;
-        const bool ok = store->Write(document, std::move(copy), &error);
+        const bool ok = store->WriteImage(document, image.Bytes(), &error);
         QMetaObject::invokeMethod(
             this,
             [this, document, ok, error] {
@@ -119,7 +158,9 @@ void TSnapshotScheduler::AfterWrites(std::function<void()> job) {
 }
 
 void TSnapshotScheduler::WaitForWrites() {
-    writer_.waitForDone();
+    do
+        writer_.waitForDone();
+    while (fillReady());
 }
 
 void TSnapshotScheduler::Finish() {

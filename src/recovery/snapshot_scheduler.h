@@ -1,6 +1,7 @@
 // TSnapshotScheduler: writes a snapshot of each document with unsaved changes a few seconds
-// after it changed, and removes it when the changes are saved or given up. The text is copied on
-// the window's thread; encoding the file and writing it happen on a writer thread of its own, in
+// after it changed, and removes it when the changes are saved or given up. A writer thread of its
+// own makes the memory of the file ready; the window's thread then copies the text into it (one
+// memcpy, as the editor's text may only be read there); the writer checksums and writes it, in
 // the order asked, so typing never waits for the disk.
 #pragma once
 
@@ -14,6 +15,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class TRecoveryHost;
 
@@ -39,7 +42,8 @@ public:
     void Tick();
     // Runs the job on the writer thread after every snapshot asked for so far.
     void AfterWrites(std::function<void()> job);
-    // Waits until everything asked of the writer thread is done.
+    // Waits until everything asked of the writer thread is done, the snapshots it made ready
+    // included (their text is taken now).
     void WaitForWrites();
     // A clean end: the writes finish and every snapshot of this run goes.
     void Finish();
@@ -48,10 +52,18 @@ private:
     struct TState {
         bool changed = true;       // changed since the last snapshot began
         bool onDisk = false;       // a snapshot may exist
-        bool writing = false;      // a snapshot of it is on the writer thread
+        bool writing = false;      // a snapshot of it is under way (made ready or written)
         QElapsedTimer lastStarted; // when the last snapshot began
     };
-    void snapshot(int document, TState& state);
+    struct TReady {
+        int document;
+        TSnapshotImage image;
+    };
+    // The writer makes room for a text of about `bytes`; then fill takes the text.
+    void prepare(int document, TState& state, qint64 bytes);
+    // Fills the images made ready so far and hands them to the writer; false when there was none.
+    bool fillReady();
+    void fill(int document, TSnapshotImage image);
     void remove(int document, TState& state);
     void reportFailure(const QString& error);
 
@@ -61,5 +73,7 @@ private:
     QTimer timer_;
     bool finished_ = false;
     bool failureReported_ = false;
-    QThreadPool writer_; // last: waited for before the rest goes
+    std::mutex readyMutex_;
+    std::vector<TReady> ready_; // made ready by the writer, to be filled on this thread
+    QThreadPool writer_;        // last: waited for before the rest goes
 };

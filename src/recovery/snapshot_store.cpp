@@ -94,12 +94,15 @@ QString TSnapshotStore::PathFor(int document) const {
 
 bool TSnapshotStore::Write(int document, TSnapshot snapshot, QString* error) const {
     snapshot.owner = self_;
-    const QString path = PathFor(document);
+    return WriteImage(document, SerializeSnapshot(snapshot), error);
+}
+
+bool TSnapshotStore::WriteImage(int document, const QByteArray& file, QString* error) const {
     // Only the user may read a snapshot. It appears whole or not at all: a reader (or a start
     // after a crash) never finds an empty or half-written one.
     TSafeWriteOptions options;
     options.NewFileMode = 0600;
-    return WriteFileSafely(path, SerializeSnapshot(snapshot), error, options);
+    return WriteFileSafely(PathFor(document), file, error, options);
 }
 
 void TSnapshotStore::Remove(int document) const {

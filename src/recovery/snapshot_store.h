@@ -33,6 +33,8 @@ public:
     // Writing and removing this run's snapshot of a document; safe from any one thread at a
     // time (the writer thread), as they touch no state of the store. Write fills in the owner.
     bool Write(int document, TSnapshot snapshot, QString* error) const;
+    // The same for a snapshot file already made (a sealed TSnapshotImage of this run's owner).
+    bool WriteImage(int document, const QByteArray& file, QString* error) const;
     void Remove(int document) const;
     QString PathFor(int document) const;
     // A clean end: every snapshot of this run and its lock go.

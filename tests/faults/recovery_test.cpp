@@ -103,6 +103,9 @@ TEST_F(Recovery, KilledWithFiveUnsavedDocumentsAllComeBackByteForByte) {
     ASSERT_TRUE(GoTo(window, big));
     runner.Keys(window, {"ctrl+End"});
     runner.Type(window, "big edit");
+    // An edit at the start too: the text after it is not where the editor keeps it whole.
+    runner.Keys(window, {"ctrl+Home"});
+    runner.Type(window, "big start ");
     runner.Keys(window, {"ctrl+n"});
     ASSERT_EQ(runner.WaitForWindowTitle("Quillory (Untitled.1"), "Quillory (Untitled.1)");
     runner.Type(window, "first untitled");
@@ -115,7 +118,7 @@ TEST_F(Recovery, KilledWithFiveUnsavedDocumentsAllComeBackByteForByte) {
     // What each document would be saved as now.
     const QByteArray latinExpected = latinBytes + "latin edit";
     const QByteArray bomExpected = bomBytes + "bom edit";
-    const QByteArray bigExpected = bigBytes + "big edit";
+    const QByteArray bigExpected = "big start " + bigBytes + "big edit";
     const QByteArray firstUntitled = "first untitled\nmore";
     QByteArray secondUntitled = "second untitled";
 

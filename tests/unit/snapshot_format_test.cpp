@@ -61,17 +61,90 @@ TEST(SnapshotFormat, EveryFieldSurvivesARoundTrip) {
         {"name whose bytes are not UTF-8",
          [](TSnapshot& s) { s.fileName = FileNameFromBytes("/d\xfc/lat\xe9.txt"); }},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        TSnapshot s = Sample();
-        row.change(s);
-        const TSnapshotParse parsed = ParseSnapshot(SerializeSnapshot(s));
-        ASSERT_TRUE(parsed.snapshot.has_value()) << parsed.error.toStdString();
-        ExpectSame(*parsed.snapshot, s);
-        const std::optional<TSnapshot> head = ParseSnapshotHeader(SerializeSnapshot(s));
-        ASSERT_TRUE(head.has_value());
-        EXPECT_EQ(head->fileName, s.fileName);
-    }
+    const struct {
+        const char* name;
+        QByteArray (*serialize)(const TSnapshot&);
+    } versions[] = {{"as written now", SerializeSnapshot},
+                    {"as the first version wrote it", SerializeSnapshotVersion1}};
+    for (const auto& version : versions)
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(version.name) + ": " + row.name);
+            TSnapshot s = Sample();
+            row.change(s);
+            const TSnapshotParse parsed = ParseSnapshot(version.serialize(s));
+            ASSERT_TRUE(parsed.snapshot.has_value()) << parsed.error.toStdString();
+            ExpectSame(*parsed.snapshot, s);
+            const std::optional<TSnapshot> head = ParseSnapshotHeader(version.serialize(s));
+            ASSERT_TRUE(head.has_value());
+            EXPECT_EQ(head->fileName, s.fileName);
+        }
+}
+
+// A file as an older program wrote it, checked by SHA-256: still offered back, and refused
+// whole when a byte of it changed.
+TEST(SnapshotFormat, AFileOfTheFirstVersionIsReadAndChecked) {
+    const QByteArray text = "written by the first version\r\n\xc3\xa9";
+    const QByteArray old =
+        "Quillory snapshot 1\n"
+        "pid=4711\n"
+        "start=99\n"
+        "boot=8c1e5c2a-0000-4000-8000-000000000001\n"
+        "file=%2Ftmp%2Fold%20one.txt\n"
+        "untitled=0\n"
+        "encoding=utf-16le\n"
+        "line-ends=crlf\n"
+        "caret=3\n"
+        "file-date=1700000000000000000\n"
+        "length=32\n"
+        "sha256=1d323805f8ac86955b8009c1be87aa4e2acfc5e280c1d58bf1cbbc42d74064f7\n"
+        "\n" +
+        text;
+    const TSnapshotParse parsed = ParseSnapshot(old);
+    ASSERT_TRUE(parsed.snapshot.has_value()) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.snapshot->owner.pid, 4711);
+    EXPECT_EQ(parsed.snapshot->fileName, QStringLiteral("/tmp/old one.txt"));
+    EXPECT_EQ(parsed.snapshot->format,
+              (TTextFileFormat{TTextEncoding::Utf16Le, TLineEndStyle::CrLf}));
+    EXPECT_EQ(parsed.snapshot->caret, 3);
+    EXPECT_EQ(parsed.snapshot->text, text);
+
+    QByteArray changed = old;
+    changed[changed.size() - 5] = 'X';
+    EXPECT_TRUE(ParseSnapshot(changed).error.contains("checksum differs"));
+    // A first-version header with the later checksum key is not a whole snapshot of either.
+    QByteArray mixed = old;
+    mixed.replace("sha256=", "xxh128=");
+    EXPECT_TRUE(ParseSnapshot(mixed).error.contains("header is damaged"));
+}
+
+TEST(SnapshotFormat, AnImageFilledInPlaceIsTheFileAndRefusesATextPastItsRoom) {
+    TSnapshot s = Sample();
+    s.owner = {4711, 123456789, "8c1e5c2a-0000-4000-8000-000000000001"};
+    TSnapshot fields = s;
+    fields.text = "not used: the text is given apart";
+    TSnapshotImage image = TSnapshotImage::WithRoomFor(s.text.size());
+    ASSERT_TRUE(image.Fill(fields, s.text));
+    image.Seal();
+    EXPECT_EQ(image.Bytes(), SerializeSnapshot(s));
+    EXPECT_TRUE(image.Bytes().startsWith("Quillory snapshot 2\n"));
+
+    // A large text is copied in pieces: every byte lands where it belongs.
+    QByteArray large(27 * (1 << 20) + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char('a' + (i * 7 + i / 4093) % 26);
+    TSnapshotImage big = TSnapshotImage::WithRoomFor(large.size());
+    ASSERT_TRUE(big.Fill(fields, large));
+    big.Seal();
+    const TSnapshotParse parsed = ParseSnapshot(big.Bytes());
+    ASSERT_TRUE(parsed.snapshot.has_value()) << parsed.error.toStdString();
+    EXPECT_TRUE(parsed.snapshot->text == large);
+
+    // Room for 10 bytes leaves some to spare, but not for a megabyte more.
+    TSnapshotImage small = TSnapshotImage::WithRoomFor(10);
+    EXPECT_FALSE(small.Fill(fields, QByteArray(1 << 20, 'x')));
+    EXPECT_TRUE(small.Bytes().isEmpty());
+    small.Seal(); // nothing to seal: stays empty
+    EXPECT_TRUE(small.Bytes().isEmpty());
 }
 
 TEST(SnapshotFormat, DamagedOrTruncatedBytesAreRefusedWithAReason) {

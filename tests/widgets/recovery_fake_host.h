@@ -32,7 +32,14 @@ public:
     qint64 TextBytes(int document) const override {
         return documents.at(document).snapshot.text.size();
     }
-    TSnapshot Snapshot(int document) const override { return documents.at(document).snapshot; }
+    TSnapshot Snapshot(int document) const override {
+        TSnapshot s = documents.at(document).snapshot;
+        s.text.clear(); // the text is read through Text
+        return s;
+    }
+    QByteArrayView Text(int document) const override {
+        return documents.at(document).snapshot.text;
+    }
     qint64 MaxSnapshotBytes() const override { return maxBytes; }
     int RestoreDocument(const TSnapshot& snapshot) override {
         restored.push_back(snapshot);

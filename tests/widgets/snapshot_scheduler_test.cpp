@@ -142,3 +142,33 @@ TEST_F(SnapshotScheduler, AFailedWriteIsToldOnceAndTriedAgain) {
     EXPECT_EQ(OnDisk(2), QByteArray("two"));
     EXPECT_EQ(host_.failures.size(), 1);
 }
+
+// The text is taken when the writer has made the room for it ready, not when the timer looked:
+// what changed in between is in the snapshot, a text that outgrew the room gets a larger one,
+// and a document saved or closed in between gets none.
+TEST_F(SnapshotScheduler, TheTextIsTakenOnceItsRoomIsReady) {
+    Document(1, true, "as the timer saw it");
+    Document(2, true, "small");
+    Document(3, true, "to be saved");
+    Document(4, true, "to be closed");
+    scheduler_->Tick();
+    host_.documents[1].snapshot.text = "changed since";
+    scheduler_->Changed(1);
+    const QByteArray grown(300 * 1024, 'g'); // past the spare room for 5 bytes
+    host_.documents[2].snapshot.text = grown;
+    scheduler_->Changed(2);
+    host_.documents[3].modified = false;
+    scheduler_->Closed(4);
+    host_.documents.erase(4);
+    scheduler_->WaitForWrites();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OnDisk(1), QByteArray("changed since"));
+    EXPECT_EQ(OnDisk(2), grown);
+    EXPECT_FALSE(OnDisk(3).has_value());
+    EXPECT_FALSE(OnDisk(4).has_value());
+    // Taken after the changes, the snapshots are not written again for them.
+    QFile::remove(store_->PathFor(1));
+    QThread::msleep(TSnapshotScheduler::kLatestMs);
+    TickAndWait();
+    EXPECT_FALSE(OnDisk(1).has_value());
+}
