@@ -84,17 +84,13 @@ start_program() {
 # it names the file). Sets IDLE_MS (from start to the last CPU time used) and CPU_MS.
 wait_idle() {
     local start=$1 quiet=$2 name=${3:-}
-    local first_ticks last_ticks=-1 last_change=$start t ticks box
+    local first_ticks last_ticks=-1 last_change=$start t ticks
     first_ticks=$(cpu_ticks "$PID")
     while kill -0 "$PID" 2>/dev/null; do
         t=$(now_ms)
         if [[ -n "$name" && -z "$WINDOW" ]]; then
             WINDOW=$(DISPLAY=":$DISPLAY_NUMBER" xdotool search --pid "$PID" --name "$name" 2>/dev/null |
                 head -1) || WINDOW=
-            # A message at the open (a line longer than what is drawn) is answered as a user would.
-            box=$(DISPLAY=":$DISPLAY_NUMBER" xdotool search --pid "$PID" --name '^Quillory$' 2>/dev/null |
-                head -1) || box=
-            [[ -n "$box" ]] && DISPLAY=":$DISPLAY_NUMBER" xdotool key --window "$box" Return 2>/dev/null
         fi
         ticks=$(cpu_ticks "$PID")
         if [[ "$ticks" != "$last_ticks" ]]; then

@@ -4,6 +4,7 @@
 #include "app/file_page.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "cancel_presser.h"
 #include "framework/background_work.h"
 #include "framework/progress_window.h"
 #include "support/seams.h"
@@ -26,27 +27,6 @@
 
 namespace {
 
-// Clicks Cancel as soon as the progress window shows.
-class TCancelClicker {
-public:
-    TCancelClicker() {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            TfrmProcessInfo* window = ProgressWindow();
-            if (!window || !window->isVisible() || !window->btnCancel->isEnabled()) return;
-            message = window->pnlInfo->text();
-            ++clicks;
-            QTest::mouseClick(window->btnCancel, Qt::LeftButton);
-        });
-        timer_.start();
-    }
-    int clicks = 0;
-    QString message;
-
-private:
-    QTimer timer_;
-};
-
 class BackgroundSave : public ::testing::Test {
 protected:
     void SetUp() override { TBackgroundWork::SetShowDelayForTesting(0); }
@@ -63,7 +43,7 @@ QByteArray ReadAll(const QString& path) {
 // Work whose effect must be known: after Cancel, Run returns only once the work has ended.
 TEST_F(BackgroundSave, AfterCancelRunWaitsForTheWorkWhenAsked) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    TCancelClicker clicker;
+    TCancelPresser clicker(false);
     TBackgroundWork work(QStringLiteral("Working ..."));
     const bool done = work.Run(
         [ended](TWorkControl& control) {
@@ -74,7 +54,7 @@ TEST_F(BackgroundSave, AfterCancelRunWaitsForTheWorkWhenAsked) {
         },
         TBackgroundWork::TAfterCancel::WaitForWork);
     EXPECT_FALSE(done);
-    EXPECT_EQ(clicker.clicks, 1);
+    EXPECT_EQ(clicker.presses, 1);
     EXPECT_TRUE(ended->load()) << "Run returned before the work ended";
     EXPECT_FALSE(TBackgroundWork::Running());
 }
@@ -198,8 +178,8 @@ TEST_F(BackgroundSave, ASaveEndsWholeOrLeavesTheFileAsItWas) {
         page.SetText(text);
         page.SetModified(true);
         ScopedMessageBoxes boxes;
-        std::unique_ptr<TCancelClicker> clicker;
-        if (cancel) clicker = std::make_unique<TCancelClicker>();
+        std::unique_ptr<TCancelPresser> clicker;
+        if (cancel) clicker = std::make_unique<TCancelPresser>(false);
         const bool saved = page.SavePageText(QString(), true);
         EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
         EXPECT_FALSE(ProgressOpen());
@@ -218,7 +198,7 @@ TEST_F(BackgroundSave, ASaveEndsWholeOrLeavesTheFileAsItWas) {
         QTest::keyClicks(&page, QStringLiteral("z"));
         EXPECT_TRUE(page.Text().startsWith(QStringLiteral("zcaf")));
         if (cancel) {
-            EXPECT_EQ(clicker->clicks, 1);
+            EXPECT_EQ(clicker->presses, 1);
             EXPECT_EQ(clicker->message, "Saving \"" + name + "\" ...");
         }
         // The next save starts from the file as it now is.

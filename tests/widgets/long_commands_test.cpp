@@ -7,6 +7,7 @@
 #include "app/page_tabs.h"
 #include "app/text_commands.h"
 #include "app/window_search.h"
+#include "cancel_presser.h"
 #include "framework/background_work.h"
 #include "framework/gauge.h"
 #include "framework/progress_window.h"
@@ -42,30 +43,6 @@ QString BigText() {
     }
     return text;
 }
-
-// Presses Cancel as soon as the progress window shows: a click on its button or Escape on it.
-class TCancelPresser {
-public:
-    explicit TCancelPresser(bool byKey) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this, byKey] {
-            TfrmProcessInfo* window = ProgressWindow();
-            if (!window || !window->isVisible() || !window->btnCancel->isEnabled()) return;
-            message = window->pnlInfo->text();
-            ++presses;
-            if (byKey)
-                QTest::keyClick(window, Qt::Key_Escape);
-            else
-                QTest::mouseClick(window->btnCancel, Qt::LeftButton);
-        });
-        timer_.start();
-    }
-    int presses = 0;
-    QString message;
-
-private:
-    QTimer timer_;
-};
 
 class LongCommands : public ::testing::Test {
 protected:
