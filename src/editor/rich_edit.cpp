@@ -564,7 +564,8 @@ QByteArrayView TPliRichEdit::Utf8Text() const {
 // The document is referenced, so that it lives on even if the view took another one, and made
 // read-only, so that Scintilla neither moves nor reallocates its buffer: no edit gets through.
 // The buffer's gap stays where the last edit left it (moving it to the end would copy the text
-// after it: a second for a gigabyte), unless it falls inside a character or a CR LF pair.
+// after it: about a fifth of a second for a gigabyte), unless it falls inside a character or a
+// CR LF pair.
 TPliRichEdit::TTextHold::TTextHold(TPliRichEdit& editor)
     : editor_(&editor), document_(editor.Sci(SB::SCI_GETDOCPOINTER)) {
     editor.Sci(SB::SCI_ADDREFDOCUMENT, 0, document_);
