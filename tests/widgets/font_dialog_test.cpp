@@ -3,6 +3,7 @@
 // after OK and Cancel.
 #include "dialogs/font_dialog.h"
 
+#include "control_input.h"
 #include "controls/input_list_box.h"
 #include "controls/labelled_controls.h"
 #include "controls/pli_memo.h"
@@ -60,18 +61,6 @@ void ClickEntry(TInputListBox* list, const QString& text) {
     list->scrollToItem(list->item(index));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(index)).center());
-}
-
-void ClickBox(QCheckBox* box) {
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-}
-
-// Replaces the text of an edit box by typing, as the user does.
-void Type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
 }
 
 bool PreviewTextHidden(TfrmFontDialog& d) {
@@ -284,8 +273,8 @@ TEST(MyFontDlg, OkKeepsTheChoiceCancelKeepsTheFont) {
             EXPECT_TRUE(d.edtFontPreview->font().italic());
             ClickEntry(d.lbxFont, "Alpha TT");
             Type(d.edt_lbxSize, "20");
-            ClickBox(d.cbxBold);
-            ClickBox(d.cbxItalic);
+            Click(d.cbxBold);
+            Click(d.cbxItalic);
             EXPECT_TRUE(d.edtFontPreview->font().bold());
             EXPECT_FALSE(d.edtFontPreview->font().italic());
             if (r.byKey)

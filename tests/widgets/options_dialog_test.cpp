@@ -5,6 +5,7 @@
 #include "app/main_commands.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "control_input.h"
 #include "dialogs/options_dialog.h"
 #include "main_window_fixture.h"
 #include "support/seams.h"
@@ -24,26 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class T> T* Child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void Click(QWidget* w) {
-    // Near the left edge: a check box reacts on its box and caption only.
-    const QPoint at = qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2) : w->rect().center();
-    QTest::mouseClick(w, Qt::LeftButton, {}, at);
-}
-
-// Replaces an edit box's text by typing, as the user does.
-void Type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
 
 class OptionsTest : public ::testing::Test {
 protected:

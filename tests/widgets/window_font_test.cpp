@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/window_options.h"
+#include "control_input.h"
 #include "controls/input_list_box.h"
 #include "controls/labelled_controls.h"
 #include "controls/pli_memo.h"
@@ -30,23 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class T> T* Child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void ClickBox(QCheckBox* box) {
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-}
-
-void Type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
 
 void ClickEntry(QListWidget* list, int row) {
     list->scrollToItem(list->item(row));
@@ -81,8 +65,8 @@ int AnswerFontDialog(TfrmFontDialog& d, const TFontChoice& choice, TFontRun& run
     }
     run.picked = d.lbxFont->SelectedText();
     if (!choice.size.isEmpty()) Type(d.edt_lbxSize, choice.size);
-    if (choice.clickBold) ClickBox(d.cbxBold);
-    if (choice.clickItalic) ClickBox(d.cbxItalic);
+    if (choice.clickBold) Click(d.cbxBold);
+    if (choice.clickItalic) Click(d.cbxItalic);
     QTest::mouseClick(choice.ok ? d.btnOk : d.btnCancel, Qt::LeftButton);
     return d.result();
 }
