@@ -27,10 +27,8 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-DISPLAY_NUMBER=$((90 + RANDOM % 100))
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-sleep 1
+source bench/private_display.sh
+start_private_display 90
 
 # The settings files: the program's own first lines (no first-run pages), then the filler.
 HEAD=$(printf '[Program]\r\nV=%s\r\n[Options]\r\nWordWrap=0\r\n' "$SETTINGS_VERSION")

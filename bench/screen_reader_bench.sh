@@ -30,9 +30,9 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-DISPLAY_NUMBER=$((200 + RANDOM % 100))
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS="$PIDS $!"
+source bench/private_display.sh
+start_private_display 200
+PIDS="$PIDS $XVFB_PID"
 read -r BUS_ADDRESS BUS_PID < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 |
     paste -s -d ' ')
 PIDS="$PIDS $BUS_PID"
