@@ -343,16 +343,10 @@ constexpr qsizetype kUtf8BytesPerThread = 1 << 20;
 // begins a character and is not the LF of a CR LF pair, so that each piece is checked and has
 // its breaks rewritten as it would be inside the whole text.
 std::vector<qsizetype> Utf8PieceStarts(const char* p, qsizetype n, int pieces) {
-    std::vector<qsizetype> starts(size_t(pieces) + 1, n);
-    starts[0] = 0;
-    for (int k = 1; k < pieces; ++k) {
-        qsizetype at = std::max(starts[size_t(k) - 1], n * k / pieces);
-        while (at < n && ((static_cast<unsigned char>(p[at]) & 0xC0) == 0x80 ||
-                          (p[at] == '\n' && at > 0 && p[at - 1] == '\r')))
-            ++at;
-        starts[size_t(k)] = at;
-    }
-    return starts;
+    return PieceStarts(n, pieces, [p](qsizetype at) {
+        return (static_cast<unsigned char>(p[at]) & 0xC0) != 0x80 &&
+               !(p[at] == '\n' && at > 0 && p[at - 1] == '\r');
+    });
 }
 
 // The bytes a piece becomes: Lf drops every CR, Cr the LF of each CR LF pair.
@@ -396,9 +390,7 @@ std::optional<QByteArray> EncodeUtf8TextFile(QByteArrayView utf8, const TTextFil
     const bool crLf = format.lineEnds != TLineEndStyle::Lf && format.lineEnds != TLineEndStyle::Cr;
     const char* const p = utf8.data();
     const qsizetype n = utf8.size();
-    const int pieces = threads > 0 ? threads
-                                   : int(std::clamp<qsizetype>(n / kUtf8BytesPerThread, 1,
-                                                               qsizetype(ProcessorsAvailable())));
+    const int pieces = PieceCount(n, threads, kUtf8BytesPerThread);
     const std::vector<qsizetype> starts = Utf8PieceStarts(p, n, pieces);
     // First each piece is checked and measured, then written at its place in the result.
     std::vector<qsizetype> sizes(size_t(pieces) + 1, 0);

@@ -21,6 +21,28 @@ inline unsigned ProcessorsAvailable() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// How many pieces a text of `size` units is worth cutting into: `threads` when positive, else
+// one for each `perPiece` units, at least one and at most one for each processor.
+inline int PieceCount(qsizetype size, int threads, qsizetype perPiece) {
+    if (threads > 0) return threads;
+    return int(std::clamp<qsizetype>(size / perPiece, 1, qsizetype(ProcessorsAvailable())));
+}
+
+// Where `pieces` pieces of [0, n) start: 0, then at or after each even cut the first position at
+// which canStart(at) holds (n when none does), followed by n.
+template <typename CanStart>
+std::vector<qsizetype> PieceStarts(qsizetype n, int pieces, const CanStart& canStart) {
+    std::vector<qsizetype> starts(size_t(pieces) + 1, n);
+    starts[0] = 0;
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype at = std::max(starts[size_t(k) - 1], n * k / pieces);
+        while (at < n && !canStart(at))
+            ++at;
+        starts[size_t(k)] = at;
+    }
+    return starts;
+}
+
 // Runs fn(part, begin, end) over `parts` even slices of [0, n), each on a thread of its own (the
 // first on the calling thread, and any a thread could not be started for), and rethrows the
 // first failure once all have ended.

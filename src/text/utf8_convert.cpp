@@ -12,29 +12,16 @@ namespace {
 // Pieces smaller than this are not worth a thread of their own.
 constexpr qsizetype kBytesPerThread = 1 << 20;
 
-int PieceCount(qsizetype size, int threads) {
-    if (threads > 0) return std::max(1, threads);
-    return int(std::clamp<qsizetype>(size / kBytesPerThread, 1, qsizetype(ProcessorsAvailable())));
-}
-
 // Where the pieces start: 0, then after the first line feed at or after each even cut.
 template <typename Unit>
-std::vector<qsizetype> PieceStarts(const Unit* p, qsizetype n, int pieces) {
-    std::vector<qsizetype> starts(size_t(pieces) + 1, n);
-    starts[0] = 0;
-    for (int k = 1; k < pieces; ++k) {
-        qsizetype at = std::max(starts[size_t(k) - 1], n * k / pieces);
-        while (at < n && (at == 0 || p[at - 1] != Unit('\n')))
-            ++at;
-        starts[size_t(k)] = at;
-    }
-    return starts;
+std::vector<qsizetype> LinePieceStarts(const Unit* p, qsizetype n, int pieces) {
+    return PieceStarts(n, pieces, [p](qsizetype at) { return at > 0 && p[at - 1] == Unit('\n'); });
 }
 
 // Converts each piece on its own thread, then copies the results into one buffer.
 template <typename Out, typename In, typename Convert>
 Out Pieced(const In* p, qsizetype n, int pieces, const Convert& convert) {
-    const std::vector<qsizetype> starts = PieceStarts(p, n, pieces);
+    const std::vector<qsizetype> starts = LinePieceStarts(p, n, pieces);
     std::vector<Out> parts(static_cast<size_t>(pieces));
     ForSlices(pieces, pieces, [&](int k, qsizetype, qsizetype) {
         const qsizetype b = starts[size_t(k)], e = starts[size_t(k) + 1];
@@ -57,14 +44,14 @@ Out Pieced(const In* p, qsizetype n, int pieces, const Convert& convert) {
 } // namespace
 
 QString DecodeUtf8(QByteArrayView bytes, int threads) {
-    const int pieces = PieceCount(bytes.size(), threads);
+    const int pieces = PieceCount(bytes.size(), threads, kBytesPerThread);
     if (pieces <= 1) return QString::fromUtf8(bytes);
     return Pieced<QString>(bytes.data(), bytes.size(), pieces,
                            [](const char* p, qsizetype n) { return QString::fromUtf8(p, n); });
 }
 
 QByteArray EncodeUtf8(QStringView text, int threads) {
-    const int pieces = PieceCount(text.size() * 2, threads);
+    const int pieces = PieceCount(text.size() * 2, threads, kBytesPerThread);
     if (pieces <= 1) return text.toUtf8();
     return Pieced<QByteArray>(
         text.utf16(), text.size(), pieces,
