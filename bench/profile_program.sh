@@ -68,7 +68,7 @@ run_program() {
         sleep 0.01
     done
     while kill -0 "$pid" 2>/dev/null; do
-        [[ -z "$window" ]] && { window=$(DISPLAY=":$DISPLAY_NUMBER" xdotool search --pid "$pid" \
+        [[ -z "$window" ]] && { window=$(DISPLAY=":$DISPLAY_NUMBER" xdotool search --all --pid "$pid" \
             --name page 2>/dev/null | head -1) || window=; }
         ticks=$(cpu_ticks "$pid")
         if [[ "$ticks" != "$last" ]]; then

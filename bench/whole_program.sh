@@ -87,7 +87,7 @@ wait_idle() {
     while kill -0 "$PID" 2>/dev/null; do
         t=$(now_ms)
         if [[ -n "$name" && -z "$WINDOW" ]]; then
-            WINDOW=$(DISPLAY=":$DISPLAY_NUMBER" xdotool search --pid "$PID" --name "$name" 2>/dev/null |
+            WINDOW=$(DISPLAY=":$DISPLAY_NUMBER" xdotool search --all --pid "$PID" --name "$name" 2>/dev/null |
                 head -1) || WINDOW=
         fi
         ticks=$(cpu_ticks "$PID")
