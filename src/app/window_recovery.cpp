@@ -91,9 +91,9 @@ TSnapshot TWindowRecovery::Snapshot(int document) const {
     return s;
 }
 
-QByteArrayView TWindowRecovery::Text(int document) const {
+std::array<QByteArrayView, 2> TWindowRecovery::Text(int document) const {
     const TFilePage* p = page(document);
-    return p ? p->Utf8Text() : QByteArrayView();
+    return p ? p->Utf8Pieces() : std::array<QByteArrayView, 2>{};
 }
 
 qint64 TWindowRecovery::MaxSnapshotBytes() const {

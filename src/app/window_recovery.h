@@ -36,7 +36,7 @@ public:
     bool Modified(int document) const override;
     qint64 TextBytes(int document) const override;
     TSnapshot Snapshot(int document) const override;
-    QByteArrayView Text(int document) const override;
+    std::array<QByteArrayView, 2> Text(int document) const override;
     qint64 MaxSnapshotBytes() const override;
     int RestoreDocument(const TSnapshot& snapshot) override;
     void CheckFilesOnDisk() override;

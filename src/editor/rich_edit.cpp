@@ -561,6 +561,17 @@ QByteArrayView TPliRichEdit::Utf8Text() const {
     return QByteArrayView(p, length);
 }
 
+std::array<QByteArrayView, 2> TPliRichEdit::Utf8Pieces() const {
+    const qsizetype length = Sci(SB::SCI_GETLENGTH);
+    const qsizetype gap = Sci(SB::SCI_GETGAPPOSITION);
+    if (gap <= 0 || gap >= length) return {Utf8Text(), QByteArrayView()};
+    auto range = [this](qsizetype from, qsizetype n) {
+        return QByteArrayView(reinterpret_cast<const char*>(Sci(SB::SCI_GETRANGEPOINTER, from, n)),
+                              n);
+    };
+    return {range(0, gap), range(gap, length - gap)};
+}
+
 // The document is referenced, so that it lives on even if the view took another one, and made
 // read-only, so that Scintilla neither moves nor reallocates its buffer: no edit gets through.
 // The buffer's gap stays where the last edit left it (moving it to the end would copy the text
@@ -571,24 +582,13 @@ TPliRichEdit::TTextHold::TTextHold(TPliRichEdit& editor)
     editor.Sci(SB::SCI_ADDREFDOCUMENT, 0, document_);
     editor.Sci(SB::SCI_SETREADONLY, 1);
     ++editor.holds_;
-    const qsizetype length = editor.Sci(SB::SCI_GETLENGTH);
-    const qsizetype gap = editor.Sci(SB::SCI_GETGAPPOSITION);
-    auto byteAt = [&editor](qsizetype at) {
-        return static_cast<unsigned char>(editor.Sci(SB::SCI_GETCHARAT, at));
-    };
-    const bool cutInside =
-        gap > 0 && gap < length &&
-        ((byteAt(gap) & 0xC0) == 0x80 || (byteAt(gap - 1) == '\r' && byteAt(gap) == '\n'));
-    if (cutInside || gap <= 0 || gap >= length) {
-        pieces_[0] = editor.Utf8Text();
-        return;
-    }
-    auto range = [&editor](qsizetype from, qsizetype n) {
-        return QByteArrayView(
-            reinterpret_cast<const char*>(editor.Sci(SB::SCI_GETRANGEPOINTER, from, n)), n);
-    };
-    pieces_[0] = range(0, gap);
-    pieces_[1] = range(gap, length - gap);
+    pieces_ = editor.Utf8Pieces();
+    const QByteArrayView after = pieces_[1];
+    if (after.isEmpty()) return;
+    const char before = pieces_[0].back();
+    if ((static_cast<unsigned char>(after.front()) & 0xC0) == 0x80 ||
+        (before == '\r' && after.front() == '\n'))
+        pieces_ = {editor.Utf8Text(), QByteArrayView()};
 }
 
 TPliRichEdit::TTextHold::~TTextHold() {

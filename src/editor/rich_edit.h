@@ -53,6 +53,10 @@ public:
     // The text as the editor holds it (UTF-8, CR LF breaks), without a copy; valid until the
     // next change. For read-only passes over a whole large document (counting).
     QByteArrayView Utf8Text() const;
+    // The same text in two pieces one after the other (the second may be empty), the text before
+    // and after the buffer's gap, which stays where it is: reading it so costs no copy of the
+    // text after the last edit. A piece may end inside a character. Valid until the next change.
+    std::array<QByteArrayView, 2> Utf8Pieces() const;
     // Keeps the document's bytes where they are and unchanged while another thread reads them
     // (a save writing them out): the component refuses every edit until the returned hold is
     // gone, which must happen on the window's thread.

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
 #include <dirent.h>
@@ -183,6 +186,49 @@ int WritePieces(int fd, TPieces pieces, const TProgress& progress) {
     return 0;
 }
 
+// The same around the file cache: the pieces go through an aligned buffer in blocks of the
+// sizes O_DIRECT asks for, the last block padded and the file cut back to the text's size. Where
+// the file system refuses such writes the text is written the usual way.
+int WritePiecesUncached(int fd, TPieces pieces, const TProgress& progress) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0)
+        return WritePieces(fd, pieces, progress);
+    // A page is a multiple of every device's block; the buffer is one progress step.
+    constexpr qint64 kBlock = 4096;
+    constexpr qint64 kBuffer = qint64(8) << 20;
+    const std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char*>(std::aligned_alloc(kBlock, kBuffer)), &std::free);
+    if (!buffer) return ENOMEM;
+    const qint64 total = TotalSize(pieces);
+    qint64 written = 0;
+    qint64 filled = 0;
+    const auto flush = [&]() -> int {
+        const qint64 padded = (filled + kBlock - 1) / kBlock * kBlock;
+        std::memset(buffer.get() + filled, 0, size_t(padded - filled));
+        if (const int err = WriteAllAt(fd, buffer.get(), padded, off_t(written))) return err;
+        written += filled;
+        filled = 0;
+        return progress && written < total && !progress(written, total) ? ECANCELED : 0;
+    };
+    int err = 0;
+    for (QByteArrayView piece : pieces) {
+        for (qint64 at = 0; at < piece.size() && !err;) {
+            const qint64 n = qMin(kBuffer - filled, piece.size() - at);
+            std::memcpy(buffer.get() + filled, piece.data() + at, size_t(n));
+            filled += n;
+            at += n;
+            if (filled == kBuffer) err = flush();
+        }
+    }
+    if (!err && filled > 0) err = flush();
+    if (err == EINVAL) { // not on this file system after all: from the start, the usual way
+        if (::fcntl(fd, F_SETFL, flags) != 0) return errno;
+        err = WritePieces(fd, pieces, progress);
+    }
+    if (err) return err;
+    return ::ftruncate(fd, off_t(total)) != 0 ? errno : 0;
+}
+
 // The last word before the new text is put in place.
 int Flushed(const TProgress& progress, qint64 total) {
     return progress && !progress(total, total) ? ECANCELED : 0;
@@ -288,7 +334,8 @@ TResult Failed(const QString& why) {
 
 // The usual way: a flushed temporary file renamed over the target. `old` is null for a new file.
 TResult WriteByRename(const QByteArray& target, const struct stat* old, TPieces data,
-                      std::optional<mode_t> newMode, const TProgress& progress) {
+                      const TSafeWriteOptions& options) {
+    const TProgress& progress = options.Progress;
     const QByteArray dir = DirOf(target);
     QByteArray tempPath = TempTemplate(dir, BaseOf(target));
     TFd fd;
@@ -310,11 +357,13 @@ TResult WriteByRename(const QByteArray& target, const struct stat* old, TPieces 
         if (original.Valid() && !CopyXattrs(original.Get(), fd.Get()))
             return {TOutcome::InPlace, {}};
         if (::fchmod(fd.Get(), old->st_mode & 07777) != 0) return Failed(errno);
-    } else if (::fchmod(fd.Get(), newMode.value_or(0666 & ~CurrentUmask())) != 0) {
+    } else if (::fchmod(fd.Get(), options.NewFileMode.value_or(0666 & ~CurrentUmask())) != 0) {
         return Failed(errno);
     }
 
-    if (const int err = WritePieces(fd.Get(), data, progress)) return Failed(err);
+    if (const int err = options.Uncached ? WritePiecesUncached(fd.Get(), data, progress)
+                                         : WritePieces(fd.Get(), data, progress))
+        return Failed(err);
     if (const int err = Sync(fd.Get())) return Failed(err);
     if (const int err = fd.Close()) return Failed(err);
     if (const int err = Flushed(progress, TotalSize(data))) return Failed(err);
@@ -449,8 +498,7 @@ bool WriteFileSafely(const QString& path, std::span<const QByteArrayView> data, 
 
     TResult result{TOutcome::InPlace, {}};
     if (!exists || st.st_nlink == 1)
-        result = WriteByRename(target, exists ? &st : nullptr, data, options.NewFileMode,
-                               options.Progress);
+        result = WriteByRename(target, exists ? &st : nullptr, data, options);
     if (result.outcome == TOutcome::InPlace)
         result = WriteInPlace(target, data, loaded, options.Progress);
     if (result.outcome == TOutcome::Failed) return fail(result.why);

@@ -24,6 +24,10 @@ struct TSafeWriteOptions {
     // (before the new text takes the file's place); answering false stops the save, which then
     // fails as cancelled with the file as it was.
     std::function<bool(qint64 written, qint64 total)> Progress;
+    // A new file's text goes to the disk around the system's file cache (O_DIRECT) where the
+    // file system takes that: for large files written often and seldom read back (snapshots),
+    // whose copy into the cache would cost more than the rest of the write.
+    bool Uncached = false;
 };
 
 // Replaces the contents of the file `path` with `data`.

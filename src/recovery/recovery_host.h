@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 
+#include <array>
 #include <vector>
 
 class QWidget;
@@ -23,9 +24,10 @@ public:
     virtual qint64 TextBytes(int document) const = 0;
     // The document as a snapshot but for its text (the owner is filled in by the scheduler).
     virtual TSnapshot Snapshot(int document) const = 0;
-    // The document's text as the editor holds it (UTF-8, CR LF breaks), without a copy: valid
-    // until the document next changes, so read at once, on the window's thread.
-    virtual QByteArrayView Text(int document) const = 0;
+    // The document's text as the editor holds it (UTF-8, CR LF breaks), without a copy, in two
+    // pieces one after the other (the second may be empty; a piece may end inside a character):
+    // valid until the document next changes, so read at once, on the window's thread.
+    virtual std::array<QByteArrayView, 2> Text(int document) const = 0;
     // Snapshots of larger texts are not written.
     virtual qint64 MaxSnapshotBytes() const = 0;
     // Opens a recovered document as a page with unsaved changes; its number, or -1.

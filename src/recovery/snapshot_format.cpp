@@ -234,17 +234,24 @@ TSnapshotImage TSnapshotImage::WithRoomFor(qint64 textBytes) {
     return image;
 }
 
-bool TSnapshotImage::Fill(const TSnapshot& fields, QByteArrayView text) {
+bool TSnapshotImage::Fill(const TSnapshot& fields, std::span<const QByteArrayView> text) {
+    qsizetype textBytes = 0;
+    for (QByteArrayView piece : text)
+        textBytes += piece.size();
     qsizetype checksumAt = 0;
-    const QByteArray header = headerOf(fields, text.size(), &checksumAt);
-    const qsizetype total = header.size() + text.size();
+    const QByteArray header = headerOf(fields, textBytes, &checksumAt);
+    const qsizetype total = header.size() + textBytes;
     if (total > bytes_.size()) {
         bytes_.clear();
         return false;
     }
     char* data = bytes_.data();
     std::memcpy(data, header.constData(), size_t(header.size()));
-    if (!text.isEmpty()) copyText(data + header.size(), text.data(), text.size());
+    qsizetype at = header.size();
+    for (QByteArrayView piece : text) {
+        if (!piece.isEmpty()) copyText(data + at, piece.data(), piece.size());
+        at += piece.size();
+    }
     bytes_.truncate(total); // keeps the memory: nothing is copied again
     textStart_ = header.size();
     checksumAt_ = checksumAt;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 struct TSnapshot {
     TProcessIdentity owner; // the program run that wrote it
@@ -40,7 +41,8 @@ public:
     static TSnapshotImage WithRoomFor(qint64 textBytes);
     // Lays out the header of `fields` (their text is not used) with `text` after it. False, with
     // the image left empty, when they do not fit in its room.
-    bool Fill(const TSnapshot& fields, QByteArrayView text);
+    bool Fill(const TSnapshot& fields, std::span<const QByteArrayView> text);
+    bool Fill(const TSnapshot& fields, QByteArrayView text) { return Fill(fields, {&text, 1}); }
     // Fills in the checksum of the text: the bytes are then the whole file.
     void Seal();
     const QByteArray& Bytes() const { return bytes_; }

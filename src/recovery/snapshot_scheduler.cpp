@@ -106,12 +106,13 @@ void TSnapshotScheduler::fill(int document, TSnapshotImage image) {
     state.writing = false;
     // Saved or grown past the limit meanwhile: the next look sees to it.
     if (!host_.Modified(document)) return;
-    const QByteArrayView text = host_.Text(document);
-    if (text.size() > host_.MaxSnapshotBytes()) return;
+    const std::array<QByteArrayView, 2> text = host_.Text(document);
+    const qint64 bytes = text[0].size() + text[1].size();
+    if (bytes > host_.MaxSnapshotBytes()) return;
     TSnapshot fields = host_.Snapshot(document);
     fields.owner = store_->Self();
     if (!image.Fill(fields, text)) { // the text grew past the room meanwhile
-        prepare(document, state, text.size());
+        prepare(document, state, bytes);
         return;
     }
     state.changed = false;

@@ -102,6 +102,7 @@ bool TSnapshotStore::WriteImage(int document, const QByteArray& file, QString* e
     // after a crash) never finds an empty or half-written one.
     TSafeWriteOptions options;
     options.NewFileMode = 0600;
+    options.Uncached = true;
     return WriteFileSafely(PathFor(document), file, error, options);
 }
 

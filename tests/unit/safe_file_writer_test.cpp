@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/xattr.h>
 
@@ -263,11 +265,17 @@ TEST_F(SafeFileWriterTest, ProgressIsToldAndACancelLeavesTheOldFile) {
         const char* name;
         bool hardLinked; // in place instead of by rename
         int cancelAt;    // the call that answers false; -1: none
+        bool uncached = false;
     };
     const TCase cases[] = {
-        {"by rename, to the end", false, -1},  {"by rename, first piece", false, 0},
-        {"by rename, once flushed", false, 2}, {"in place, to the end", true, -1},
-        {"in place, first piece", true, 0},    {"in place, once flushed", true, 2},
+        {"by rename, to the end", false, -1},
+        {"by rename, first piece", false, 0},
+        {"by rename, once flushed", false, 2},
+        {"by rename around the cache, to the end", false, -1, true},
+        {"by rename around the cache, second piece", false, 1, true},
+        {"in place, to the end", true, -1},
+        {"in place, first piece", true, 0},
+        {"in place, once flushed", true, 2},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +289,7 @@ TEST_F(SafeFileWriterTest, ProgressIsToldAndACancelLeavesTheOldFile) {
         }
         std::vector<qint64> told;
         TSafeWriteOptions options;
+        options.Uncached = c.uncached;
         options.Progress = [&](qint64 written, qint64 total) {
             EXPECT_EQ(total, big.size());
             told.push_back(written);
@@ -304,6 +313,59 @@ TEST_F(SafeFileWriterTest, ProgressIsToldAndACancelLeavesTheOldFile) {
         if (c.hardLinked) {
             EXPECT_EQ(ReadBytes(Path("b.txt")), kOld);
         }
+    }
+}
+
+// Written around the file cache, the text is exact at every edge of the blocks such writes go in
+// (the last one padded, then cut back), whatever its pieces; where the file system takes such
+// writes, none of it is left in the cache.
+TEST_F(SafeFileWriterTest, UncachedTextIsExactAtEveryBlockEdgeAndLeavesNothingCached) {
+    const QString probe = Path("probe");
+    const int probeFd = ::open(QFile::encodeName(probe).constData(),
+                               O_WRONLY | O_CREAT | O_DIRECT | O_CLOEXEC, 0600);
+    const bool direct = probeFd >= 0;
+    if (direct) ::close(probeFd);
+    QFile::remove(probe);
+
+    constexpr qsizetype kMiB = 1 << 20;
+    const qsizetype sizes[] = {0, 1, 4095, 4096, 4097, 8 * kMiB - 1, 8 * kMiB, 8 * kMiB + 4097};
+    for (const qsizetype size : sizes) {
+        SCOPED_TRACE(size);
+        QByteArray text(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            text[i] = char('a' + (i * 7 + i / 4096) % 26);
+        // Three pieces cut where no block edge is.
+        const qsizetype a = std::min<qsizetype>(size, 3);
+        const qsizetype b = std::max(a, size - 5000);
+        const QByteArrayView view(text);
+        const QByteArrayView pieces[] = {view.first(a), view.sliced(a, b - a), view.sliced(b)};
+        WriteBytes(Path("a.txt"), kOld);
+        TSafeWriteOptions options;
+        options.Uncached = true;
+        QString error;
+        ASSERT_TRUE(WriteFileSafely(Path("a.txt"), pieces, &error, options)) << error.toStdString();
+        EXPECT_TRUE(ReadBytes(Path("a.txt")) == text);
+        EXPECT_EQ(Entries(dir_), QStringList{"a.txt"});
+    }
+
+    // A new 20 MiB file: which of its pages the cache holds.
+    WriteFileSafely(Path("a.txt"), QByteArray(20 * kMiB, 'c'), nullptr, [] {
+        TSafeWriteOptions options;
+        options.Uncached = true;
+        return options;
+    }());
+    const int fd = ::open(QFile::encodeName(Path("a.txt")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* map = ::mmap(nullptr, 20 * kMiB, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(map, MAP_FAILED);
+    std::vector<unsigned char> resident(20 * kMiB / 4096);
+    ASSERT_EQ(::mincore(map, 20 * kMiB, resident.data()), 0);
+    ::munmap(map, 20 * kMiB);
+    const auto cached = std::count_if(resident.begin(), resident.end(),
+                                      [](unsigned char page) { return page & 1; });
+    if (direct) {
+        EXPECT_LE(cached, 1) << "pages of the file in the cache";
     }
 }
 

@@ -37,8 +37,10 @@ public:
         s.text.clear(); // the text is read through Text
         return s;
     }
-    QByteArrayView Text(int document) const override {
-        return documents.at(document).snapshot.text;
+    // Cut in the middle, as an editor's text may be (a cut inside a character included).
+    std::array<QByteArrayView, 2> Text(int document) const override {
+        const QByteArrayView text = documents.at(document).snapshot.text;
+        return {text.first(text.size() / 2), text.sliced(text.size() / 2)};
     }
     qint64 MaxSnapshotBytes() const override { return maxBytes; }
     int RestoreDocument(const TSnapshot& snapshot) override {
