@@ -38,6 +38,15 @@ bool TSnapshotScheduler::Start(QString* error) {
 
 void TSnapshotScheduler::Changed(int document) {
     states_[document].changed = true;
+    if (lookPending_) return;
+    lookPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            lookPending_ = false;
+            Tick();
+        },
+        Qt::QueuedConnection);
 }
 
 void TSnapshotScheduler::Closed(int document) {

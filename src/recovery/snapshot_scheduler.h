@@ -34,7 +34,8 @@ public:
     // Starts looking at the documents. The store's folder is made on the first snapshot; false
     // when a folder that is there already cannot be used.
     bool Start(QString* error);
-    // The document's text or state changed.
+    // The document's text or state changed: it is looked at once the window's thread is free
+    // again, so that a large change (a whole text sorted) is kept at once, not at the next tick.
     void Changed(int document);
     // The document was closed: its snapshot goes.
     void Closed(int document);
@@ -73,6 +74,7 @@ private:
     QTimer timer_;
     bool finished_ = false;
     bool failureReported_ = false;
+    bool lookPending_ = false; // a look after changes is on its way
     std::mutex readyMutex_;
     std::vector<TReady> ready_; // made ready by the writer, to be filled on this thread
     QThreadPool writer_;        // last: waited for before the rest goes

@@ -272,8 +272,13 @@ TEST_F(Recovery, TwoRunningCopiesNeverTakeEachOthersSnapshots) {
     runner.Keys(window1, {"alt+o", "Up", "Up", "Return"});
     runner.Keys(window1, {"ctrl+End"});
     runner.Type(window1, "first copy");
+    // Kept whole: the first snapshot may follow the first key.
     ASSERT_TRUE(ProgramRunner::WaitFor(
-        [&] { return SnapshotOf(state_, first.processId(), a).has_value(); }, 15000));
+        [&] {
+            const auto s = SnapshotOf(state_, first.processId(), a);
+            return s && SavedBytes(*s) == "a\nfirst copy";
+        },
+        15000));
 
     QProcess& second = runner.Start({b});
     ASSERT_EQ(runner.WaitForWindowTitle("Quillory (" + b, 30000), "Quillory (" + b + ")");
@@ -285,7 +290,11 @@ TEST_F(Recovery, TwoRunningCopiesNeverTakeEachOthersSnapshots) {
     runner.Keys(window2, {"ctrl+End"});
     runner.Type(window2, "second copy");
     ASSERT_TRUE(ProgramRunner::WaitFor(
-        [&] { return SnapshotOf(state_, second.processId(), b).has_value(); }, 15000));
+        [&] {
+            const auto s = SnapshotOf(state_, second.processId(), b);
+            return s && SavedBytes(*s) == "b\nsecond copy";
+        },
+        15000));
     // The second copy offered nothing of the first, which still runs.
     EXPECT_TRUE(runner.WaitForWindowId(kRecoverTitle, 2000).isEmpty());
 

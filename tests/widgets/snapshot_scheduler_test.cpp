@@ -122,6 +122,23 @@ TEST_F(SnapshotScheduler, ALaterChangeIsWrittenWithinTheLimitAndNothingIsWritten
                           TSnapshotScheduler::kLatestMs + 1000));
 }
 
+// A change is kept as soon as the window's thread is free again, not a timer's tick later; a
+// second change right after is kept after the gap.
+TEST_F(SnapshotScheduler, AChangeIsKeptOnceTheWindowIsFree) {
+    Document(1, true, "sorted");
+    scheduler_->Changed(1);
+    QCoreApplication::processEvents();
+    scheduler_->WaitForWrites();
+    EXPECT_EQ(OnDisk(1), QByteArray("sorted"));
+    host_.documents[1].snapshot.text = "typed after";
+    scheduler_->Changed(1);
+    QCoreApplication::processEvents();
+    scheduler_->WaitForWrites();
+    EXPECT_EQ(OnDisk(1), QByteArray("sorted"));
+    EXPECT_TRUE(WaitUntil([&] { return OnDisk(1) == QByteArray("typed after"); },
+                          TSnapshotScheduler::kLatestMs + 1000));
+}
+
 TEST_F(SnapshotScheduler, AFailedWriteIsToldOnceAndTriedAgain) {
     Document(1, true, "one");
     Document(2, true, "two");
