@@ -201,8 +201,19 @@ qsizetype SearchedLength(const TPageJob& job, bool down) {
     return job.wrap ? n : down ? n - caret : caret;
 }
 
+// Putting a page's new text together and encoding it costs about a quarter of searching it.
+qsizetype AssemblyUnits(const TPageJob& job) {
+    return job.text.size() / 4;
+}
+
+// A page's share of the gauge.
+qsizetype WorkUnits(const TPageJob& job, bool down) {
+    return SearchedLength(job, down) + AssemblyUnits(job);
+}
+
 // Works out the replacement of one page from its text (any thread), telling the meter's stage
-// of the characters searched (SearchedLength). False when the meter said to stop.
+// of its units (WorkUnits): the characters searched, then the assembly. False when the meter
+// said to stop.
 bool ComputeReplacement(TPageJob& job, const QString& findText, const QString& replacement,
                         TSearchOptions options, bool down, TProgressMeter& meter) {
     const qsizetype n = job.text.size();
@@ -240,7 +251,7 @@ bool ComputeReplacement(TPageJob& job, const QString& findText, const QString& r
     }
     job.count = int(first.count + second.count);
     job.wrapped = second.count > 0;
-    if (job.count == 0) return true;
+    if (job.count == 0) return meter.Add(AssemblyUnits(job));
 
     // The changed span in the old text, and the same span in the new one.
     qsizetype lo = n, hi = 0;
@@ -262,7 +273,7 @@ bool ComputeReplacement(TPageJob& job, const QString& findText, const QString& r
     const TReplaceRun& lastRun = second.count > 0 ? second : first;
     const qsizetype lastOffset = &lastRun == &lower ? 0 : lower.text.size();
     job.newCaret = lastOffset + lastRun.lastStep + (down ? replacement.size() : 0);
-    return true;
+    return meter.Add(AssemblyUnits(job));
 }
 
 // Puts a worked-out replacement into its page as one step.
@@ -502,11 +513,12 @@ int TSearchRun::ReplaceAll() {
         const bool ended = work.Run([plan, s, replacement](TWorkControl& control) {
             // The gauge follows the characters searched over all the pages, so it rises
             // evenly also inside one big page, and a Cancel is seen within a piece of text.
+            // Each page's new text is put together right after its search.
             TControlProgress progress(control);
             TProgressMeter meter(&progress);
             qsizetype units = 0;
             for (const TPageJob& job : plan->jobs)
-                units += SearchedLength(job, s.down);
+                units += WorkUnits(job, s.down);
             meter.Stage(units, 1000);
             for (TPageJob& job : plan->jobs) {
                 if (!ComputeReplacement(job, s.findText, replacement, s.options, s.down, meter))
