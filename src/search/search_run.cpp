@@ -201,9 +201,9 @@ qsizetype SearchedLength(const TPageJob& job, bool down) {
     return job.wrap ? n : down ? n - caret : caret;
 }
 
-// Putting a page's new text together and encoding it costs about a quarter of searching it.
+// Putting a page's new text together and encoding it costs about half as much as searching it.
 qsizetype AssemblyUnits(const TPageJob& job) {
-    return job.text.size() / 4;
+    return job.text.size() / 2;
 }
 
 // A page's share of the gauge.
