@@ -1,5 +1,6 @@
 // TBackgroundWork: long work on a thread of its own while the window's event loop turns, under
-// the progress window (shown once the work has lasted a moment) with its Cancel button.
+// the progress window (shown once the work has lasted a moment) with its Cancel button; and
+// TControlProgress, which shows a text transform's progress on that window's gauge.
 #pragma once
 
 #include "text/work_progress.h"

@@ -1,5 +1,6 @@
 // The Find and the Find and Replace dialog driven through their components over two documents:
-// controls and hints, Find Next, Replace, Replace All, history, options, paste, sizes, placement.
+// controls and hints, Find Next, Replace, Replace All (also on big pages under the progress
+// window, its gauge and Cancel), history, options, paste, sizes, placement.
 #include "search/find_dialog.h"
 #include "search/replace_dialog.h"
 
