@@ -146,19 +146,6 @@ void SelectToolResult(TPliRichEdit& editor, TTextRange range) {
         clipboard->setMimeData(new TLiveSelection(editor), QClipboard::Selection);
 }
 
-// A block transform's progress on the background work's gauge: the transform's whole range is
-// the gauge up to `until`, the rest is for what follows it.
-class TControlProgress final : public TWorkProgress {
-public:
-    TControlProgress(TWorkControl& control, int until) : control_(control), until_(until) {}
-    void SetProgress(int permille) override { control_.SetProgress(permille * until_ / 1000); }
-    bool Cancelled() const override { return control_.Cancelled(); }
-
-private:
-    TWorkControl& control_;
-    int until_;
-};
-
 // The advances of characters in a font, each measured once.
 class TCharWidths {
 public:

@@ -1,6 +1,9 @@
 // TBackgroundWork: long work on a thread of its own while the window's event loop turns, under
-// the progress window (shown once the work has lasted a moment) with its Cancel button.
+// the progress window (shown once the work has lasted a moment) with its Cancel button; and
+// TControlProgress, which shows a text transform's progress on that window's gauge.
 #pragma once
+
+#include "text/work_progress.h"
 
 #include <QString>
 
@@ -22,6 +25,20 @@ public:
 private:
     std::atomic<bool> cancelled_{false};
     std::atomic<int> progress_{0};
+};
+
+// A transform's progress on the background work's gauge: the transform's whole range is the
+// gauge up to `until`, the rest is for what follows it.
+class TControlProgress final : public TWorkProgress {
+public:
+    explicit TControlProgress(TWorkControl& control, int until = 1000)
+        : control_(control), until_(until) {}
+    void SetProgress(int permille) override { control_.SetProgress(permille * until_ / 1000); }
+    bool Cancelled() const override { return control_.Cancelled(); }
+
+private:
+    TWorkControl& control_;
+    int until_;
 };
 
 class TBackgroundWork {

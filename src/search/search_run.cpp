@@ -8,6 +8,7 @@
 #include "framework/redraw.h"
 #include "text/search_tokens.h"
 #include "text/utf8_convert.h"
+#include "text/work_progress.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -193,19 +194,48 @@ struct TPageJob {
     qsizetype newCaret = 0;
 };
 
-// Works out the replacement of one page from its text (any thread).
-void ComputeReplacement(TPageJob& job, const QString& findText, const QString& replacement,
-                        TSearchOptions options, bool down) {
+// The characters of a page that Replace All searches: the first range, with `wrap` the whole.
+qsizetype SearchedLength(const TPageJob& job, bool down) {
+    const qsizetype n = job.text.size();
+    const qsizetype caret = std::clamp<qsizetype>(job.caret, 0, n);
+    return job.wrap ? n : down ? n - caret : caret;
+}
+
+// Putting a page's new text together and encoding it costs about half as much as searching it.
+qsizetype AssemblyUnits(const TPageJob& job) {
+    return job.text.size() / 2;
+}
+
+// A page's share of the gauge.
+qsizetype WorkUnits(const TPageJob& job, bool down) {
+    return SearchedLength(job, down) + AssemblyUnits(job);
+}
+
+// Works out the replacement of one page from its text (any thread), telling the meter's stage
+// of its units (WorkUnits): the characters searched, then the assembly. False when the meter
+// said to stop.
+bool ComputeReplacement(TPageJob& job, const QString& findText, const QString& replacement,
+                        TSearchOptions options, bool down, TProgressMeter& meter) {
     const qsizetype n = job.text.size();
     const qsizetype caret = std::clamp<qsizetype>(job.caret, 0, n);
     const QStringView all(job.text);
     auto at = [&](qsizetype i) -> char16_t { return i >= 0 && i < n ? all[i].unicode() : 0; };
+    // One range as one pass of the meter.
+    auto replaceIn = [&](qsizetype from, qsizetype to, char16_t before,
+                         char16_t after) -> std::optional<TReplaceRun> {
+        TPassMeter pass(meter);
+        TReplaceRun run = ReplaceOccurrences(all.sliced(from, to - from), findText, replacement,
+                                             options, down, before, after, pass);
+        if (pass.Stopped() || !pass.Finish(to - from)) return std::nullopt;
+        return run;
+    };
     // Down: first [caret, n), then [0, caret). Up: first [0, caret), then [caret, n).
     const qsizetype firstFrom = down ? caret : 0;
     const qsizetype firstTo = down ? n : caret;
-    const TReplaceRun first =
-        ReplaceOccurrences(all.sliced(firstFrom, firstTo - firstFrom), findText, replacement,
-                           options, down, at(firstFrom - 1), at(firstTo));
+    std::optional<TReplaceRun> searched =
+        replaceIn(firstFrom, firstTo, at(firstFrom - 1), at(firstTo));
+    if (!searched) return false;
+    const TReplaceRun first = std::move(*searched);
     TReplaceRun second;
     const qsizetype secondFrom = down ? 0 : caret;
     const qsizetype secondTo = down ? caret : n;
@@ -213,14 +243,15 @@ void ComputeReplacement(TPageJob& job, const QString& findText, const QString& r
         // The rest sees the first range as it has become.
         const char16_t before = down || first.text.isEmpty() ? 0 : first.text.back().unicode();
         const char16_t after = !down || first.text.isEmpty() ? 0 : first.text.front().unicode();
-        second = ReplaceOccurrences(all.sliced(secondFrom, secondTo - secondFrom), findText,
-                                    replacement, options, down, before, after);
+        searched = replaceIn(secondFrom, secondTo, before, after);
+        if (!searched) return false;
+        second = std::move(*searched);
     } else {
         second.text = all.sliced(secondFrom, secondTo - secondFrom).toString();
     }
     job.count = int(first.count + second.count);
     job.wrapped = second.count > 0;
-    if (job.count == 0) return;
+    if (job.count == 0) return meter.Add(AssemblyUnits(job));
 
     // The changed span in the old text, and the same span in the new one.
     qsizetype lo = n, hi = 0;
@@ -242,6 +273,7 @@ void ComputeReplacement(TPageJob& job, const QString& findText, const QString& r
     const TReplaceRun& lastRun = second.count > 0 ? second : first;
     const qsizetype lastOffset = &lastRun == &lower ? 0 : lower.text.size();
     job.newCaret = lastOffset + lastRun.lastStep + (down ? replacement.size() : 0);
+    return meter.Add(AssemblyUnits(job));
 }
 
 // Puts a worked-out replacement into its page as one step.
@@ -479,13 +511,21 @@ int TSearchRun::ReplaceAll() {
         const QPointer<TPliRichEdit> startAlive(start);
         TBackgroundWork work(QStringLiteral("Replacing ..."), host_.RedrawWindow());
         const bool ended = work.Run([plan, s, replacement](TWorkControl& control) {
-            const int total = int(plan->jobs.size());
-            for (int k = 0; k < total && !control.Cancelled(); ++k) {
-                ComputeReplacement(plan->jobs[size_t(k)], s.findText, replacement, s.options,
-                                   s.down);
-                plan->jobs[size_t(k)].text = QString();
-                control.SetProgress(1000 * (k + 1) / total);
+            // The gauge follows the characters searched over all the pages, so it rises
+            // evenly also inside one big page, and a Cancel is seen within a piece of text.
+            // Each page's new text is put together right after its search.
+            TControlProgress progress(control);
+            TProgressMeter meter(&progress);
+            qsizetype units = 0;
+            for (const TPageJob& job : plan->jobs)
+                units += WorkUnits(job, s.down);
+            meter.Stage(units, 1000);
+            for (TPageJob& job : plan->jobs) {
+                if (!ComputeReplacement(job, s.findText, replacement, s.options, s.down, meter))
+                    return;
+                job.text = QString();
             }
+            meter.EndStage();
         });
         for (const QMetaObject::Connection& watch : watches)
             QObject::disconnect(watch);

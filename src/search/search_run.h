@@ -48,7 +48,9 @@ public:
     // Each occurrence in the text as it was is replaced once, so it ends also when the
     // replacement contains the find text. One undo step per document, the change
     // notifications once per document, under one redraw suspension. Shows and returns the
-    // count.
+    // count. The replacements are worked out under the progress window, whose gauge follows the
+    // text searched; its Cancel leaves every document and the start document's selection as
+    // they were, shows no count and returns 0.
     int ReplaceAll();
 
     TSearchMode SearchMode() const { return searchMode_; }

@@ -1,6 +1,8 @@
 // Search texts: tokens, word rule, case mapping, backward and forward search, replacing runs.
 #include "text/search_tokens.h"
 
+#include "text/work_progress.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -307,6 +309,14 @@ qsizetype SearchForward(QStringView text, QStringView findText, qsizetype from, 
 
 TReplaceRun ReplaceOccurrences(QStringView range, QStringView findText, QStringView replacement,
                                TSearchOptions options, bool down, char16_t before, char16_t after) {
+    return UnmeteredPass([&](TPassMeter& pass) {
+        return ReplaceOccurrences(range, findText, replacement, options, down, before, after, pass);
+    });
+}
+
+TReplaceRun ReplaceOccurrences(QStringView range, QStringView findText, QStringView replacement,
+                               TSearchOptions options, bool down, char16_t before, char16_t after,
+                               TPassMeter& pass) {
     TReplaceRun run;
     const TNeedle f(findText, options.matchCase);
     const qsizetype m = f.size();
@@ -323,7 +333,16 @@ TReplaceRun ReplaceOccurrences(QStringView range, QStringView findText, QStringV
         for (;;) {
             // The text from the caret on, as the next step sees it.
             const TView v{p + q, n - q, out.isEmpty() ? before : out.back().unicode(), after};
-            const qsizetype at = FindForward(v, f, 0, v.n - m, options.wholeWord);
+            // Searched a piece of the pass at a time: starts up to the piece's end, then the
+            // pass is told how far it came.
+            qsizetype at = -1;
+            for (qsizetype from = 0;;) {
+                const qsizetype last = std::min(v.n - m, pass.PieceEnd() - q - 1);
+                at = FindForward(v, f, from, last, options.wholeWord);
+                if (at >= 0 || last >= v.n - m) break;
+                from = last + 1;
+                if (!pass.Go(q + from)) return run;
+            }
             if (at < 0) break;
             const qsizetype start = q + at;
             out.append(range.sliced(q, at));
@@ -332,19 +351,28 @@ TReplaceRun ReplaceOccurrences(QStringView range, QStringView findText, QStringV
             if (run.count++ == 0) run.firstStart = start;
             run.lastEnd = start + m;
             q = start + m;
+            if (!pass.Go(q)) return run;
         }
         out.append(range.sliced(q));
         run.text = std::move(out);
         return run;
     }
     // Up: each step searches before the caret, which stays at the start of the last replacement;
-    // right of the caret lies the replaced text, whose first character the word rule sees.
+    // right of the caret lies the replaced text, whose first character the word rule sees. The
+    // pass counts the units from the range's end.
     std::vector<qsizetype> starts;
     qsizetype q = n;
     char16_t right = after;
     for (;;) {
         const TView v{p, q, before, right};
-        const qsizetype at = FindBackward(v, f, q - m, 0, options.wholeWord);
+        qsizetype at = -1;
+        for (qsizetype top = q - m;;) {
+            const qsizetype bottom = std::max<qsizetype>(0, n - pass.PieceEnd() + 1);
+            at = FindBackward(v, f, top, bottom, options.wholeWord);
+            if (at >= 0 || bottom == 0) break;
+            top = bottom - 1;
+            if (!pass.Go(n - top)) return run;
+        }
         if (at < 0) break;
         starts.push_back(at);
         if (!replacement.isEmpty())
@@ -352,6 +380,7 @@ TReplaceRun ReplaceOccurrences(QStringView range, QStringView findText, QStringV
         else if (at + m < q)
             right = p[at + m];
         q = at;
+        if (!pass.Go(n - q)) return run;
     }
     run.count = qsizetype(starts.size());
     if (starts.empty()) {

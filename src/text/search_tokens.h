@@ -7,6 +7,8 @@
 
 #include <array>
 
+class TPassMeter;
+
 // Search and replacement texts are cut to this many characters.
 inline constexpr qsizetype MaxSearchTextLength = 255;
 
@@ -89,3 +91,10 @@ struct TReplaceRun {
 TReplaceRun ReplaceOccurrences(QStringView range, QStringView findText, QStringView replacement,
                                TSearchOptions options, bool down, char16_t before = 0,
                                char16_t after = 0);
+
+// The same as a pass over the range's units, told how far the search has come (down from the
+// range's start, up from its end) about once a piece of text and after each replacement; it ends
+// soon after the pass says to stop (pass.Stopped()), its result then of no use.
+TReplaceRun ReplaceOccurrences(QStringView range, QStringView findText, QStringView replacement,
+                               TSearchOptions options, bool down, char16_t before, char16_t after,
+                               TPassMeter& pass);

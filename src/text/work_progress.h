@@ -77,6 +77,9 @@ public:
     qsizetype PieceEnd() const { return mark_; }
     // True once Go said to stop.
     bool Stopped() const { return stopped_; }
+    // The pass is through at `end`, its length: what it has not added yet is added, for a stage
+    // made of several passes.
+    bool Finish(qsizetype end) { return Passed(end); }
 
 private:
     bool Passed(qsizetype at);

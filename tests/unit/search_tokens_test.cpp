@@ -1,14 +1,19 @@
 // Search tokens, the word rule, the ANSI upper-case mapping, the searches and replacing runs.
 #include "text/search_tokens.h"
+#include "text/work_progress.h"
 
 #include "support/qt_printers.h"
 #include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 using ::PrintTo; // rows print as their label
@@ -314,4 +319,123 @@ TEST(ReplaceOccurrences, ReportsWhereItReplaced) {
     EXPECT_EQ(up.firstStart, 1);
     EXPECT_EQ(up.lastEnd, 5);
     EXPECT_EQ(up.lastStep, 1); // going up the first occurrence is replaced last
+}
+
+namespace {
+
+// Keeps every value reported and asks to stop once one reaches `cancelFrom`.
+class TRecordedProgress final : public TWorkProgress {
+public:
+    explicit TRecordedProgress(int cancelFrom = 1001) : cancelFrom_(cancelFrom) {}
+    void SetProgress(int permille) override {
+        seen.push_back(permille);
+        if (permille >= cancelFrom_) cancelled_.store(true);
+    }
+    bool Cancelled() const override { return cancelled_.load(); }
+    std::vector<int> seen;
+
+private:
+    int cancelFrom_;
+    std::atomic<bool> cancelled_{false};
+};
+
+// The run as a metered pass in pieces of `piece` units, which must not stop.
+TReplaceRun MeteredRun(QStringView range, QStringView find, QStringView replacement,
+                       TSearchOptions options, bool down, char16_t before, char16_t after,
+                       qsizetype piece, std::vector<int>* seen = nullptr) {
+    TRecordedProgress progress;
+    TProgressMeter meter(&progress);
+    meter.Stage(range.size(), 1000);
+    TPassMeter pass(meter, piece);
+    TReplaceRun run =
+        ReplaceOccurrences(range, find, replacement, options, down, before, after, pass);
+    EXPECT_FALSE(pass.Stopped());
+    EXPECT_TRUE(pass.Finish(range.size()));
+    if (seen) *seen = progress.seen;
+    return run;
+}
+
+void ExpectSameRun(const TReplaceRun& a, const TReplaceRun& b) {
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.count, b.count);
+    EXPECT_EQ(a.firstStart, b.firstStart);
+    EXPECT_EQ(a.lastEnd, b.lastEnd);
+    EXPECT_EQ(a.lastStep, b.lastStep);
+}
+
+} // namespace
+
+// Searched piece by piece, the run is the same, also for occurrences across a piece's end.
+TEST_P(ReplaceOccurrencesCases, InPiecesGivesTheSameRun) {
+    const auto& r = GetParam();
+    const TReplaceRun whole =
+        ReplaceOccurrences(r.range, r.find, r.replacement, r.options, r.down, r.before, r.after);
+    for (qsizetype piece : {1, 2, 3, 5}) {
+        SCOPED_TRACE(piece);
+        ExpectSameRun(
+            MeteredRun(r.range, r.find, r.replacement, r.options, r.down, r.before, r.after, piece),
+            whole);
+    }
+}
+
+TEST(ReplaceOccurrences, InPiecesOfAnySizeFindsWhatTheWholeRunFinds) {
+    // Words and near misses of the find texts in both cases, with delimiters between.
+    std::mt19937 rng(11);
+    static const QStringView parts[] = {u"ab", u"AB", u"abab", u"a",     u"b",
+                                        u" ",  u"-",  u"abc",  u" aba ", u"-b a-"};
+    QString text;
+    for (int i = 0; i < 600; ++i)
+        text += parts[rng() % std::size(parts)];
+    for (const QStringView find : {QStringView(u"ab"), QStringView(u"aba"), QStringView(u"b a")}) {
+        for (TSearchOptions options : {AnyCase, MatchCase, WholeWord}) {
+            for (bool down : {true, false}) {
+                const TReplaceRun whole = ReplaceOccurrences(text, find, u"ab_", options, down);
+                ASSERT_GT(whole.count, 0);
+                for (qsizetype piece : {1, 2, 3, 4, 7, 16, 61}) {
+                    SCOPED_TRACE(find.toString().toStdString() + " piece " + std::to_string(piece) +
+                                 (down ? " down" : " up"));
+                    ExpectSameRun(MeteredRun(text, find, u"ab_", options, down, 0, 0, piece),
+                                  whole);
+                }
+            }
+        }
+    }
+}
+
+TEST(ReplaceOccurrences, TellsHowFarItCameInsideTheRange) {
+    // 1000 units without an occurrence, then one: in pieces of 100 the pass is told at every
+    // piece, in rising values, before the search comes to the end.
+    const QString text = QString(1000, u'x') + QStringLiteral("needle");
+    for (bool down : {true, false}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        std::vector<int> seen;
+        const TReplaceRun run =
+            MeteredRun(text, u"needle", u"pin", AnyCase, down, 0, 0, 100, &seen);
+        EXPECT_EQ(run.count, 1);
+        ASSERT_GE(seen.size(), 9u);
+        EXPECT_GT(seen.front(), 0);
+        EXPECT_LT(seen.front(), 200);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_EQ(seen.back(), 1000) << "finished, the whole range is added";
+    }
+}
+
+TEST(ReplaceOccurrences, StopsWithinAPieceOnceThePassSaysSo) {
+    // A range of many occurrences and long stretches without any: told to stop at the first
+    // report, the run ends there and is marked stopped, both ways.
+    QString text;
+    for (int i = 0; i < 50; ++i)
+        text += QString(300, u'-') + QStringLiteral("ab");
+    for (bool down : {true, false}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        TRecordedProgress progress(1);
+        TProgressMeter meter(&progress);
+        meter.Stage(text.size(), 1000);
+        TPassMeter pass(meter, 1000);
+        const TReplaceRun run = ReplaceOccurrences(text, u"ab", u"x", AnyCase, down, 0, 0, pass);
+        EXPECT_TRUE(pass.Stopped());
+        ASSERT_EQ(progress.seen.size(), 1u) << "nothing more after the stop";
+        EXPECT_LT(progress.seen.front(), 100) << "it stopped at the first piece";
+        EXPECT_LE(run.count, 4) << "no more replacements after the stop";
+    }
 }

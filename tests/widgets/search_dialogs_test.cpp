@@ -1,5 +1,6 @@
 // The Find and the Find and Replace dialog driven through their components over two documents:
-// controls and hints, Find Next, Replace, Replace All, history, options, paste, sizes, placement.
+// controls and hints, Find Next, Replace, Replace All (also on big pages under the progress
+// window, its gauge and Cancel), history, options, paste, sizes, placement.
 #include "search/find_dialog.h"
 #include "search/replace_dialog.h"
 
@@ -8,7 +9,10 @@
 #include "app/window_search.h"
 #include "controls/input_box.h"
 #include "editor/rich_edit.h"
+#include "framework/background_work.h"
+#include "framework/gauge.h"
 #include "framework/placement.h"
+#include "framework/progress_window.h"
 #include "search/search_run.h"
 #include "support/seams.h"
 
@@ -24,9 +28,11 @@
 #include <QRadioButton>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -122,7 +128,7 @@ protected:
         dlgReplace.OnFind = [this](QObject*, bool& found) { found = run.FindFromReplaceDialog(); };
         dlgReplace.OnReplaceCheck = [this](QObject*, bool& found) { found = run.ReplaceCheck(); };
         dlgReplace.OnReplace = [this](QObject*) { run.Replace(); };
-        dlgReplace.OnReplaceAll = [this](QObject*) { run.ReplaceAll(); };
+        dlgReplace.OnReplaceAll = [this](QObject*) { replaced = run.ReplaceAll(); };
         host.resize(600, 400);
         host.show();
     }
@@ -149,6 +155,7 @@ protected:
     TEnhRepl dlgReplace{&host};
     TSearchRun run{host, dlgFind, dlgReplace};
     ScopedMessageBoxes boxes;
+    int replaced = -1; // what the last Replace All returned
 };
 
 // The controls of a window in tab order, by name, from `first` on.
@@ -535,6 +542,271 @@ TEST_F(SearchDialogsTest, ReplacementTokensAreReplacedAsTheirCharacters) {
     Type(r->cmbReplace, "^P");
     Click(r->btnReplaceAll);
     EXPECT_EQ(host.pages[0]->Text(), "a\r\nb");
+}
+
+// --- Replace All under the progress window -----------------------------------------------
+
+namespace {
+
+// Shows the progress window as soon as a long work starts, for the test's lifetime.
+class ScopedProgressAtOnce {
+public:
+    ScopedProgressAtOnce() { TBackgroundWork::SetShowDelayForTesting(0); }
+    ~ScopedProgressAtOnce() { TBackgroundWork::SetShowDelayForTesting(-1); }
+};
+
+// Reads the progress window's gauge (per mille) at every turn of the event loop while it shows
+// with Cancel enabled, and, when told to, presses Cancel once the gauge stands strictly inside.
+class TReplaceGaugeReader {
+public:
+    explicit TReplaceGaugeReader(bool cancelInside) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this, cancelInside] {
+            TfrmProcessInfo* window = ProgressWindow();
+            if (!window || !window->isVisible() || !window->btnCancel->isEnabled()) return;
+            const int value = window->Gauge->Progress();
+            values.push_back(value);
+            if (cancelInside && !cancelled && Inside(value)) {
+                cancelled = true;
+                window->grab().save(QStringLiteral("/tmp/replace_all_gauge.png"));
+                QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+            }
+        });
+        timer_.start();
+    }
+    static bool Inside(int value) { return value > 0 && value < 1000; }
+    bool SawInside() const { return std::any_of(values.begin(), values.end(), Inside); }
+
+    std::vector<int> values;
+    bool cancelled = false;
+
+private:
+    QTimer timer_;
+};
+
+// A find text of 201 characters that fits the start of nearly every place of a long run of
+// 'a's and is found only where one 'b' stands in its middle: searching it costs much per
+// character, so the search of the big page below lasts many turns of the event loop.
+QString SlowFindText() {
+    return QString(100, u'A') + u'B' + QString(100, u'A');
+}
+
+// About 16 million characters: lines of 150 'a', one 'b', 150 'a'; the find text above occurs
+// once in each line, and pieces of several million characters make up the page.
+QString SlowPage() {
+    const QString line = QString(150, u'a') + u'b' + QString(150, u'a') + QStringLiteral("\r\n");
+    QString text;
+    text.reserve(line.size() * 53'000);
+    for (int i = 0; i < 53'000; ++i)
+        text += line;
+    return text;
+}
+
+} // namespace
+
+TEST_F(SearchDialogsTest, ReplaceAllMovesTheGaugeInsideOneBigPage) {
+    ScopedProgressAtOnce atOnce;
+    const QString text = SlowPage();
+    host.Add(text);
+    TfrmReplace* r = OpenReplace();
+    Type(r->cmbFind, SlowFindText());
+    Type(r->cmbReplace, "x");
+    TReplaceGaugeReader reader(false);
+    Click(r->btnReplaceAll);
+    EXPECT_FALSE(ProgressOpen());
+    EXPECT_TRUE(reader.SawInside()) << "the gauge stood still while the page was searched";
+    EXPECT_TRUE(std::is_sorted(reader.values.begin(), reader.values.end()))
+        << "the gauge went back";
+    EXPECT_EQ(replaced, 53'000);
+    QString expected = text;
+    expected.replace(SlowFindText(), QStringLiteral("x"), Qt::CaseInsensitive);
+    EXPECT_TRUE(Current().Text() == expected) << "the result differs";
+    EXPECT_EQ(r->HintText(), "53000 replacement(s) made!");
+}
+
+TEST_F(SearchDialogsTest, CancelInsideABigPageLeavesItAsItWas) {
+    ScopedProgressAtOnce atOnce;
+    const QString text = SlowPage();
+    TPliRichEdit& page = host.Add(text);
+    const QByteArray bytes = page.Utf8Text().toByteArray();
+    page.SetModified(false);
+    TfrmReplace* r = OpenReplace();
+    Type(r->cmbFind, SlowFindText());
+    Type(r->cmbReplace, "x");
+    page.SetSel(1000, 7);
+    host.hints.clear();
+    {
+        TReplaceGaugeReader reader(true);
+        Click(r->btnReplaceAll);
+        ASSERT_TRUE(reader.cancelled) << "the gauge never stood inside the page";
+    }
+    EXPECT_FALSE(ProgressOpen());
+    EXPECT_EQ(replaced, 0);
+    EXPECT_TRUE(page.Utf8Text() == bytes) << "the text is as it was";
+    EXPECT_FALSE(page.Modified());
+    EXPECT_FALSE(page.CanUndo()) << "nothing was added to undo";
+    EXPECT_EQ(page.SelStart(), 1000);
+    EXPECT_EQ(page.SelLength(), 7);
+    EXPECT_FALSE(r->HintText().contains("replacement")) << "no count is shown";
+    EXPECT_FALSE(host.hints.join('|').contains("replacement"));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Pressed again, Replace All runs to its end, from the selection's start on.
+    Click(r->btnReplaceAll);
+    EXPECT_EQ(replaced, 53'000 - 4);
+    QString expected = text.mid(1000);
+    expected.replace(SlowFindText(), QStringLiteral("x"), Qt::CaseInsensitive);
+    EXPECT_TRUE(page.Text() == text.left(1000) + expected);
+    EXPECT_EQ(r->HintText(), "52996 replacement(s) made!");
+    page.Undo();
+    EXPECT_TRUE(page.Utf8Text() == bytes) << "one Undo takes it back";
+}
+
+namespace {
+
+// A page built of parts, each with the text it has before Replace All and after it.
+struct TPagePart {
+    QString before;
+    QString after;
+};
+
+struct TPageSpec {
+    std::vector<TPagePart> parts;
+    int repeat = 1; // the parts over again
+    int caret = 0;  // where the caret stands before Replace All (start page only)
+    QString Before() const { return Joined(&TPagePart::before); }
+    QString After() const { return Joined(&TPagePart::after); }
+
+private:
+    QString Joined(QString TPagePart::*side) const {
+        QString text;
+        for (int k = 0; k < repeat; ++k)
+            for (const TPagePart& part : parts)
+                text += part.*side;
+        return text;
+    }
+};
+
+// Filler without any of the find texts below, long enough that a page holds several of the
+// pieces its search reports after (so occurrences lie across their ends too).
+QString Filler(int size) {
+    QString text;
+    static const QStringView words[] = {u"tree ", u"stone ", u"river\r\n", u"hill "};
+    for (int i = 0; text.size() < size; ++i)
+        text += words[i % 4];
+    text.truncate(size);
+    return text;
+}
+
+struct TReplaceAllRow {
+    const char* label;
+    const char* find;
+    const char* replacement;
+    bool matchCase;
+    bool wholeWord;
+    bool allDocuments;
+    bool down;
+    std::vector<TPageSpec> pages; // the first is the start page
+    int count;
+};
+
+} // namespace
+
+TEST_F(SearchDialogsTest, ReplaceAllOverBigPagesGivesTheExactResult) {
+    ScopedProgressAtOnce atOnce;
+    const QString filler = Filler(700'001);
+    const std::vector<TReplaceAllRow> rows = {
+        {"any case, a replacement containing the find text",
+         "needle",
+         "needles",
+         false,
+         false,
+         false,
+         true,
+         {{{{filler, filler},
+            {"needle", "needles"},
+            {"Needle-", "needles-"},
+            {filler, filler},
+            {"NEEDLE", "needles"},
+            {"needl", "needl"}},
+           4}},
+         12},
+        {"match case",
+         "Needle",
+         "pin",
+         true,
+         false,
+         false,
+         true,
+         {{{{filler, filler}, {"Needle", "pin"}, {"needle", "needle"}, {"NEEDLE ", "NEEDLE "}}, 5}},
+         5},
+        {"whole words, the replacement containing the find text",
+         "cat",
+         "cat cat",
+         false,
+         true,
+         false,
+         true,
+         {{{{filler, filler},
+            {" cat", " cat cat"},
+            {" catalog", " catalog"},
+            {" bobcat", " bobcat"},
+            {" CAT.", " cat cat."},
+            {"_cat_", "_cat cat_"}},
+           4}},
+         12},
+        {"up from the caret: only what lies before it",
+         "needle",
+         "pin",
+         false,
+         false,
+         false,
+         false,
+         {{{{filler, filler},
+            {"needle", "pin"},
+            {filler, filler},
+            {"Needle", "pin"},
+            {filler, filler},
+            {"needle", "needle"}},
+           1,
+           3 * 700'001 + 2 * 6}},
+         2},
+        {"all documents: the others and then the rest of the start page",
+         "needle",
+         "haystack",
+         false,
+         false,
+         true,
+         true,
+         {{{{filler, filler}, {"needle", "haystack"}}, 3, 700'001 + 6 + 5},
+          {{{"Needle ", "haystack "}, {filler, filler}}, 3},
+          {{{filler, filler}, {"neeDle", "haystack"}, {filler, filler}}, 2}},
+         3 + 3 + 2},
+    };
+    for (const TReplaceAllRow& row : rows) {
+        SCOPED_TRACE(row.label);
+        for (TPliRichEdit* page : host.pages)
+            delete page;
+        host.pages.clear();
+        host.current = 0;
+        for (const TPageSpec& spec : row.pages)
+            host.Add(spec.Before());
+        host.pages[0]->SetSel(row.pages[0].caret, 0);
+        TfrmReplace* r = OpenReplace();
+        Type(r->cmbFind, row.find);
+        Type(r->cmbReplace, row.replacement);
+        r->cbxMatchCase->setChecked(row.matchCase);
+        r->cbxWholeWord->setChecked(row.wholeWord);
+        r->cbxAll->setChecked(row.allDocuments);
+        (row.down ? r->rdgDirectionDown : r->rdgDirectionUp)->setChecked(true);
+        Click(r->btnReplaceAll);
+        EXPECT_EQ(replaced, row.count);
+        for (size_t k = 0; k < row.pages.size(); ++k)
+            EXPECT_TRUE(host.pages[k]->Text() == row.pages[k].After()) << "page " << k;
+        r->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // --- History lists ----------------------------------------------------------------------------
