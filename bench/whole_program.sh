@@ -43,7 +43,7 @@ XVFB_PID=
 A11Y_PIDS=
 EXTRA_ENV=
 cleanup() {
-    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; fi
     for pid in $A11Y_PIDS; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$WORK"
 }
@@ -54,12 +54,35 @@ start_private_display 90
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo -1; }
 
+# The message boxes the program shows: its shown dialogs titled "Quillory" (the main window is
+# "Quillory (<file>)" and a normal window). Their title is only in _NET_WM_NAME (WM_NAME, which
+# xdotool search --name reads, is empty), so they are found by class and read by getwindowname.
+# Sets BOX to the first, or empty.
+find_box() {
+    local id
+    BOX=
+    for id in $(DISPLAY=":$DISPLAY_NUMBER" xdotool search --all --onlyvisible --pid "$PID" \
+        --class quillory 2>/dev/null); do
+        [[ "$(DISPLAY=":$DISPLAY_NUMBER" xdotool getwindowname "$id" 2>/dev/null)" == *Quillory ]] ||
+            continue
+        if DISPLAY=":$DISPLAY_NUMBER" xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null |
+            grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+            BOX=$id
+            return
+        fi
+    done
+}
+
 # Starts the program on a file with a fresh settings file (extra lines for its [Options]) and
-# waits until its window names the file and it has used no CPU time for 500 ms. Sets PID, WINDOW
-# and LOAD_MS.
+# waits until its window names the file and it has used no CPU time for 500 ms. A message box
+# shown on the way (the 1 GB line's) is answered with Enter once the program is idle under it.
+# Sets PID, WINDOW and LOAD_MS; with a box also BOX_MS (the start until idle under the box) and
+# ANSWER_MS (the Enter until the window is idle), LOAD_MS being their sum: the time the user
+# spends reading the box is not counted.
 start_program() {
     local name=$1 file=$2 options=$3
     local home="$WORK/home-$name-$RANDOM"
+    HOME_DIR=$home
     mkdir -p "$home/run" "$home/config" "$home/tmp"
     chmod 700 "$home/run"
     # A settings file of this version: no first-run or what's-new pages beside the document.
@@ -76,13 +99,34 @@ start_program() {
     base=$(basename "$file" .txt)
     wait_idle "$start" 500 "$base"
     LOAD_MS=$IDLE_MS
+    BOX_MS=
+    ANSWER_MS=
+    local boxes=0 answered
+    while [[ -n "$BOX" ]] && (( boxes < 5 )); do
+        boxes=$((boxes + 1))
+        BOX_MS=$((${BOX_MS:-0} + IDLE_MS))
+        answered=$BOX
+        DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$BOX" 2>/dev/null || true
+        start=$(now_ms)
+        DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 0 Return
+        WINDOW=
+        wait_idle "$start" 500 "$base"
+        if [[ "$BOX" == "$answered" ]]; then
+            echo "  the box $BOX did not close on Enter" >&2
+            break
+        fi
+        ANSWER_MS=$IDLE_MS
+        LOAD_MS=$((BOX_MS + ANSWER_MS))
+    done
 }
 
 # Waits until the program has used no CPU time for quiet_ms (and, with a name, until a window of
-# it names the file). Sets IDLE_MS (from start to the last CPU time used) and CPU_MS.
+# it names the file or a message box of it waits for an answer: BOX). Sets IDLE_MS (from start to
+# the last CPU time used) and CPU_MS.
 wait_idle() {
     local start=$1 quiet=$2 name=${3:-}
     local first_ticks last_ticks=-1 last_change=$start t ticks
+    BOX=
     first_ticks=$(cpu_ticks "$PID")
     while kill -0 "$PID" 2>/dev/null; do
         t=$(now_ms)
@@ -94,8 +138,11 @@ wait_idle() {
         if [[ "$ticks" != "$last_ticks" ]]; then
             [[ "$last_ticks" != -1 ]] && last_change=$t
             last_ticks=$ticks
-        elif [[ -z "$name" || -n "$WINDOW" ]] && (( t - last_change >= quiet )); then
-            break
+        elif (( t - last_change >= quiet )); then
+            [[ -z "$name" ]] && break
+            # Idle: under a box, or done once the window names the file.
+            find_box
+            [[ -n "$BOX" || -n "$WINDOW" ]] && break
         fi
         if (( t - start > 180000 )); then
             echo "no idle window after 180 s" >&2
@@ -149,6 +196,8 @@ stop_program() {
     fi
     kill "$PID" 2>/dev/null || true
     wait "$PID" 2>/dev/null || true
+    # Its settings and recovery snapshots: those of the 1 GB line are large.
+    rm -rf "$HOME_DIR"
 }
 
 load_row() {
@@ -206,7 +255,7 @@ done
 # Text tools in the window: the command is started by its keys, the time runs until the program
 # is idle again (the document changed and painted). The anchors run on the same file, best of 3.
 anchor_ms() {
-    local best= start end ms
+    local best='' start end ms
     for _ in 1 2 3; do
         start=$(now_ms)
         "$@" >/dev/null
@@ -287,22 +336,27 @@ if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
 fi
 
 # Bad input (QUILLORY_BENCH_BAD=1; QUILLORY_BENCH_HUGE=1 adds a 1 GB single line;
-# QUILLORY_BENCH_BAD_FILES="1GB_line" runs only the files named): each file is opened, then End,
-# three keys and Home are pressed; the program must stay alive.
+# QUILLORY_BENCH_BAD_FILES="1GB_line" runs only the files named): each file is opened (the 1 GB
+# line's message box answered), then End, three keys and Home are pressed and the file saved;
+# the program must stay alive. QUILLORY_BENCH_SCREENSHOT=DIR saves the screen after each open.
 if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
     BAD="$DATA/bad"
     mkdir -p "$BAD"
-    # Generated once; yes ends on a broken pipe, so without pipefail.
+    # Generated once (again when its size is not what it is made with); yes ends on a broken
+    # pipe, so without pipefail.
     cd "$BAD"
-    [[ -f 10M_empty_lines.txt ]] || (set +o pipefail; yes '' | head -n 10000000 >10M_empty_lines.txt)
-    [[ -f 5MB_tabs.txt ]] || head -c 5242880 /dev/zero | tr '\0' '\t' >5MB_tabs.txt
-    [[ -f 5MB_combining.txt ]] ||
+    has_size() { [[ -f "$1" && "$(stat -c %s "$1")" == "$2" ]]; }
+    has_size 10M_empty_lines.txt 10000000 ||
+        (set +o pipefail; yes '' | head -n 10000000 >10M_empty_lines.txt)
+    has_size 5MB_tabs.txt 5242880 || head -c 5242880 /dev/zero | tr '\0' '\t' >5MB_tabs.txt
+    has_size 5MB_combining.txt 5242880 ||
         (set +o pipefail; yes $'e\xcc\x81' | tr -d '\n' | head -c 5242880 >5MB_combining.txt)
-    [[ -f 5MB_rtl.txt ]] ||
+    has_size 5MB_rtl.txt 5242880 ||
         (set +o pipefail; yes $'\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d ' | tr -d '\n' | head -c 5242880 >5MB_rtl.txt)
     files="10M_empty_lines 5MB_tabs 5MB_combining 5MB_rtl"
     if [[ -n "${QUILLORY_BENCH_HUGE:-}" ]]; then
-        [[ -f 1GB_line.txt ]] || (set +o pipefail; yes 'word ' | tr -d '\n' | head -c 1073741824 >1GB_line.txt)
+        has_size 1GB_line.txt 1073741824 ||
+            (set +o pipefail; yes 'word ' | tr -d '\n' | head -c 1073741824 >1GB_line.txt)
         files="$files 1GB_line"
     fi
     cd - >/dev/null
@@ -311,15 +365,30 @@ if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
     for name in $files; do
         options=
         [[ "$name" == 5MB_tabs ]] && options=$'TabSettings=0.5;1.25\r\n'
-        start_program "$name" "$BAD/$name.txt" "$options"
+        # A copy: the keys typed and saved below must not change the generated file.
+        file="$WORK/$name.txt"
+        cp "$BAD/$name.txt" "$file"
+        start_program "$name" "$file" "$options"
         PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
-        load_row "$name" "$BAD/$name.txt" 3000 ""
+        load_row "$name" "$file" 3000 ""
+        if [[ -n "$BOX_MS" ]]; then
+            echo "  idle_ms above: $BOX_MS ms from the start until idle under the message box, plus $ANSWER_MS ms from its answer (Enter) until idle"
+        fi
+        if [[ -n "${QUILLORY_BENCH_SCREENSHOT:-}" && -x "$BUILD/bin/quillory_x_probe" ]]; then
+            DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb "$BUILD/bin/quillory_x_probe" screenshot \
+                "$QUILLORY_BENCH_SCREENSHOT/$name.png" 2>/dev/null || true
+        fi
+        printf '  %-30s %10s %10s %10s %8s\n' action idle_ms cpu_ms target ratio
         act "End" 1 100 End
         act "keystroke (x3)" 3 100 a b c
         act "Home" 1 100 Home
-        QUILLORY_BENCH_FREEZE_WATCH=8 freeze_row "save (Ctrl+S), unanswered" 100 ctrl+s
-        kill -0 "$PID" 2>/dev/null && echo "  alive" || echo "  NOT RUNNING (crashed)"
+        # The 1 GB line takes about 5 s to save: the watch covers the whole save.
+        QUILLORY_BENCH_FREEZE_WATCH=${QUILLORY_BENCH_FREEZE_WATCH:-12} \
+            freeze_row "save (Ctrl+S), unanswered" 100 ctrl+s
+        if kill -0 "$PID" 2>/dev/null; then echo "  alive"; else echo "  NOT RUNNING (crashed)"; fi
+        echo "  on disk after the save: $(stat -c %s "$file") bytes (opened: $(stat -c %s "$BAD/$name.txt"))"
         stop_program
+        rm -f "$file"
     done
 fi
 
