@@ -48,6 +48,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# shellcheck source=bench/private_display.sh
 source bench/private_display.sh
 start_private_display 90
 
@@ -89,6 +90,8 @@ start_program() {
     printf '[Program]\r\nV=%s\r\n[Options]\r\n%s' "$SETTINGS_VERSION" "$options" >"$home/quillory.INI"
     local start
     start=$(now_ms)
+    # EXTRA_ENV is split on purpose: NAME=VALUE words for env.
+    # shellcheck disable=SC2086
     env -u SESSION_MANAGER -u QUILLORY_TEST DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb \
         HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
         ${EXTRA_ENV:-} "$BIN" -NS "/INI=$home/quillory.INI" "$file" >/dev/null 2>"$home/stderr.log" &
@@ -426,9 +429,12 @@ if [[ -n "${QUILLORY_BENCH_A11Y:-}" ]]; then
         printf '  %-30s %10s %10s %10s %8s\n' action idle_ms cpu_ms target ratio
         act "Ctrl+End" 1 100 ctrl+End
         # 50 of each: the CPU time is counted in 10 ms ticks.
-        act "keystroke at the end (x50)" 50 5 $(printf 'a %.0s' {1..50})
-        act "caret Left (x50)" 50 5 $(printf 'Left %.0s' {1..50})
-        act "Backspace (x50)" 50 5 $(printf 'BackSpace %.0s' {1..50})
+        read -ra typed <<<"$(printf 'a %.0s' {1..50})"
+        read -ra lefts <<<"$(printf 'Left %.0s' {1..50})"
+        read -ra backspaces <<<"$(printf 'BackSpace %.0s' {1..50})"
+        act "keystroke at the end (x50)" 50 5 "${typed[@]}"
+        act "caret Left (x50)" 50 5 "${lefts[@]}"
+        act "Backspace (x50)" 50 5 "${backspaces[@]}"
         if [[ "$mode" == screen-reader ]]; then
             echo "  events the client heard: $(grep -c '"type"' "$WORK/heard.log" || true)"
         fi
