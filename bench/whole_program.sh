@@ -15,6 +15,9 @@
 #                                      by default, as in use: the changed document's snapshot
 #                                      follows within a second, and its CPU time counts when it
 #                                      falls before the idle time ends)
+#   QUILLORY_BENCH_PERF=DIR            records the bad-input files' opens and keys with perf
+#                                      (call graphs, DIR/<file>-<row>.data): where the time goes;
+#                                      the rows' figures then include perf's cost
 #   QUILLORY_BENCH_A11Y=1              adds keys at the end of 100 MB with a screen reader's
 #                                      accessibility bus and a client listening to the program's
 #                                      text and caret events (AT-SPI), beside the same without
@@ -96,6 +99,7 @@ start_program() {
         HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
         ${EXTRA_ENV:-} "$BIN" -NS "/INI=$home/quillory.INI" "$file" >/dev/null 2>"$home/stderr.log" &
     PID=$!
+    perf_start open 250
     STDERR_LOG="$home/stderr.log"
     WINDOW=
     local base
@@ -121,6 +125,7 @@ start_program() {
         ANSWER_MS=$IDLE_MS
         LOAD_MS=$((BOX_MS + ANSWER_MS))
     done
+    perf_stop
 }
 
 # Waits until the program has used no CPU time for quiet_ms (and, with a name, until a window of
@@ -157,16 +162,38 @@ wait_idle() {
     CPU_MS=$(( (last_ticks - first_ticks) * 1000 / $(getconf CLK_TCK) ))
 }
 
+# With QUILLORY_BENCH_PERF and PERF_NAME set, perf_start records the program (perf record at the
+# given frequency, with DWARF call graphs) into $QUILLORY_BENCH_PERF/$PERF_NAME-<label>.data until
+# perf_stop.
+PERF_NAME=
+PERF_PID=
+perf_start() {
+    [[ -n "${QUILLORY_BENCH_PERF:-}" && -n "$PERF_NAME" ]] || return 0
+    local out
+    out="$QUILLORY_BENCH_PERF/$PERF_NAME-$(tr -c 'A-Za-z0-9\n' _ <<<"$1").data"
+    perf record -q -F "$2" --call-graph dwarf,16384 -p "$PID" -o "$out" >/dev/null 2>&1 &
+    PERF_PID=$!
+    sleep "${3:-0}"
+}
+perf_stop() {
+    [[ -n "$PERF_PID" ]] || return 0
+    kill -INT "$PERF_PID" 2>/dev/null || true
+    wait "$PERF_PID" 2>/dev/null || true
+    PERF_PID=
+}
+
 # Sends keys to the window (count of them) and prints the time until idle and the CPU time, each
 # per key, beside the target.
 act() {
     local label=$1 count=$2 target=$3
     shift 3
     DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    perf_start "$label" 2000 1
     local start
     start=$(now_ms)
     DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 0 "$@"
     wait_idle "$start" 300
+    perf_stop
     awk -v l="$label" -v n="$count" -v w="$IDLE_MS" -v c="$CPU_MS" -v g="$target" 'BEGIN {
         printf "  %-30s %10.1f %10.1f %10s %8.2f\n", l, w / n, c / n, g, (w / n) / g }'
 }
@@ -194,7 +221,9 @@ freeze_row() {
 stop_program() {
     PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
     if ! kill -0 "$PID" 2>/dev/null; then
-        echo "  the program ended by itself; its last messages:" >&2
+        local status=0
+        wait "$PID" 2>/dev/null || status=$?
+        echo "  the program ended by itself (exit status $status); its last messages:" >&2
         tail -5 "$STDERR_LOG" >&2
     fi
     kill "$PID" 2>/dev/null || true
@@ -371,6 +400,7 @@ if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
         # A copy: the keys typed and saved below must not change the generated file.
         file="$WORK/$name.txt"
         cp "$BAD/$name.txt" "$file"
+        PERF_NAME=$name
         start_program "$name" "$file" "$options"
         PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
         load_row "$name" "$file" 3000 ""
@@ -383,11 +413,14 @@ if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
         fi
         printf '  %-30s %10s %10s %10s %8s\n' action idle_ms cpu_ms target ratio
         act "End" 1 100 End
-        act "keystroke (x3)" 3 100 a b c
+        # The first keystroke apart: it is the first change of the document.
+        act "keystroke, the first" 1 100 a
+        act "keystroke (x2), the next" 2 100 b c
         act "Home" 1 100 Home
         # The 1 GB line takes about 5 s to save: the watch covers the whole save.
         QUILLORY_BENCH_FREEZE_WATCH=${QUILLORY_BENCH_FREEZE_WATCH:-12} \
             freeze_row "save (Ctrl+S), unanswered" 100 ctrl+s
+        PERF_NAME=
         if kill -0 "$PID" 2>/dev/null; then echo "  alive"; else echo "  NOT RUNNING (crashed)"; fi
         echo "  on disk after the save: $(stat -c %s "$file") bytes (opened: $(stat -c %s "$BAD/$name.txt"))"
         stop_program
