@@ -18,6 +18,8 @@
 #   QUILLORY_BENCH_PERF=DIR            records the bad-input files' opens and keys with perf
 #                                      (call graphs, DIR/<file>-<row>.data): where the time goes;
 #                                      the rows' figures then include perf's cost
+#   QUILLORY_BENCH_SCREENSHOT=DIR      saves the screen after each bad-input file is opened
+#                                      (DIR/<file>.png; needs bin/quillory_x_probe)
 #   QUILLORY_BENCH_A11Y=1              adds keys at the end of 100 MB with a screen reader's
 #                                      accessibility bus and a client listening to the program's
 #                                      text and caret events (AT-SPI), beside the same without
@@ -370,7 +372,7 @@ fi
 # Bad input (QUILLORY_BENCH_BAD=1; QUILLORY_BENCH_HUGE=1 adds a 1 GB single line;
 # QUILLORY_BENCH_BAD_FILES="1GB_line" runs only the files named): each file is opened (the 1 GB
 # line's message box answered), then End, three keys and Home are pressed and the file saved;
-# the program must stay alive. QUILLORY_BENCH_SCREENSHOT=DIR saves the screen after each open.
+# the program must stay alive.
 if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
     BAD="$DATA/bad"
     mkdir -p "$BAD"
