@@ -15,6 +15,11 @@
 #                                      by default, as in use: the changed document's snapshot
 #                                      follows within a second, and its CPU time counts when it
 #                                      falls before the idle time ends)
+#   QUILLORY_BENCH_PERF=DIR            records the bad-input files' opens and keys with perf
+#                                      (call graphs, DIR/<file>-<row>.data): where the time goes;
+#                                      the rows' figures then include perf's cost
+#   QUILLORY_BENCH_SCREENSHOT=DIR      saves the screen after each bad-input file is opened
+#                                      (DIR/<file>.png; needs bin/quillory_x_probe)
 #   QUILLORY_BENCH_A11Y=1              adds keys at the end of 100 MB with a screen reader's
 #                                      accessibility bus and a client listening to the program's
 #                                      text and caret events (AT-SPI), beside the same without
@@ -43,46 +48,95 @@ XVFB_PID=
 A11Y_PIDS=
 EXTRA_ENV=
 cleanup() {
-    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; fi
     for pid in $A11Y_PIDS; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# shellcheck source=bench/private_display.sh
 source bench/private_display.sh
 start_private_display 90
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo -1; }
 
+# The message boxes the program shows: its shown dialogs titled "Quillory" (the main window is
+# "Quillory (<file>)" and a normal window). Their title is only in _NET_WM_NAME (WM_NAME, which
+# xdotool search --name reads, is empty), so they are found by class and read by getwindowname.
+# Sets BOX to the first, or empty.
+find_box() {
+    local id
+    BOX=
+    for id in $(DISPLAY=":$DISPLAY_NUMBER" xdotool search --all --onlyvisible --pid "$PID" \
+        --class quillory 2>/dev/null); do
+        [[ "$(DISPLAY=":$DISPLAY_NUMBER" xdotool getwindowname "$id" 2>/dev/null)" == *Quillory ]] ||
+            continue
+        if DISPLAY=":$DISPLAY_NUMBER" xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null |
+            grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+            BOX=$id
+            return
+        fi
+    done
+}
+
 # Starts the program on a file with a fresh settings file (extra lines for its [Options]) and
-# waits until its window names the file and it has used no CPU time for 500 ms. Sets PID, WINDOW
-# and LOAD_MS.
+# waits until its window names the file and it has used no CPU time for 500 ms. A message box
+# shown on the way (the 1 GB line's) is answered with Enter once the program is idle under it.
+# Sets PID, WINDOW and LOAD_MS; with a box also BOX_MS (the start until idle under the box) and
+# ANSWER_MS (the Enter until the window is idle), LOAD_MS being their sum: the time the user
+# spends reading the box is not counted.
 start_program() {
     local name=$1 file=$2 options=$3
     local home="$WORK/home-$name-$RANDOM"
+    HOME_DIR=$home
     mkdir -p "$home/run" "$home/config" "$home/tmp"
     chmod 700 "$home/run"
     # A settings file of this version: no first-run or what's-new pages beside the document.
     printf '[Program]\r\nV=%s\r\n[Options]\r\n%s' "$SETTINGS_VERSION" "$options" >"$home/quillory.INI"
     local start
     start=$(now_ms)
+    # EXTRA_ENV is split on purpose: NAME=VALUE words for env.
+    # shellcheck disable=SC2086
     env -u SESSION_MANAGER -u QUILLORY_TEST DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb \
         HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
         ${EXTRA_ENV:-} "$BIN" -NS "/INI=$home/quillory.INI" "$file" >/dev/null 2>"$home/stderr.log" &
     PID=$!
+    perf_start open 250
     STDERR_LOG="$home/stderr.log"
     WINDOW=
     local base
     base=$(basename "$file" .txt)
     wait_idle "$start" 500 "$base"
     LOAD_MS=$IDLE_MS
+    BOX_MS=
+    ANSWER_MS=
+    local boxes=0 answered
+    while [[ -n "$BOX" ]] && (( boxes < 5 )); do
+        boxes=$((boxes + 1))
+        BOX_MS=$((${BOX_MS:-0} + IDLE_MS))
+        answered=$BOX
+        DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$BOX" 2>/dev/null || true
+        start=$(now_ms)
+        DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 0 Return
+        WINDOW=
+        wait_idle "$start" 500 "$base"
+        if [[ "$BOX" == "$answered" ]]; then
+            echo "  the box $BOX did not close on Enter" >&2
+            break
+        fi
+        ANSWER_MS=$IDLE_MS
+        LOAD_MS=$((BOX_MS + ANSWER_MS))
+    done
+    perf_stop
 }
 
 # Waits until the program has used no CPU time for quiet_ms (and, with a name, until a window of
-# it names the file). Sets IDLE_MS (from start to the last CPU time used) and CPU_MS.
+# it names the file or a message box of it waits for an answer: BOX). Sets IDLE_MS (from start to
+# the last CPU time used) and CPU_MS.
 wait_idle() {
     local start=$1 quiet=$2 name=${3:-}
     local first_ticks last_ticks=-1 last_change=$start t ticks
+    BOX=
     first_ticks=$(cpu_ticks "$PID")
     while kill -0 "$PID" 2>/dev/null; do
         t=$(now_ms)
@@ -94,8 +148,11 @@ wait_idle() {
         if [[ "$ticks" != "$last_ticks" ]]; then
             [[ "$last_ticks" != -1 ]] && last_change=$t
             last_ticks=$ticks
-        elif [[ -z "$name" || -n "$WINDOW" ]] && (( t - last_change >= quiet )); then
-            break
+        elif (( t - last_change >= quiet )); then
+            [[ -z "$name" ]] && break
+            # Idle: under a box, or done once the window names the file.
+            find_box
+            [[ -n "$BOX" || -n "$WINDOW" ]] && break
         fi
         if (( t - start > 180000 )); then
             echo "no idle window after 180 s" >&2
@@ -107,16 +164,38 @@ wait_idle() {
     CPU_MS=$(( (last_ticks - first_ticks) * 1000 / $(getconf CLK_TCK) ))
 }
 
+# With QUILLORY_BENCH_PERF and PERF_NAME set, perf_start records the program (perf record at the
+# given frequency, with DWARF call graphs) into $QUILLORY_BENCH_PERF/$PERF_NAME-<label>.data until
+# perf_stop.
+PERF_NAME=
+PERF_PID=
+perf_start() {
+    [[ -n "${QUILLORY_BENCH_PERF:-}" && -n "$PERF_NAME" ]] || return 0
+    local out
+    out="$QUILLORY_BENCH_PERF/$PERF_NAME-$(tr -c 'A-Za-z0-9\n' _ <<<"$1").data"
+    perf record -q -F "$2" --call-graph dwarf,16384 -p "$PID" -o "$out" >/dev/null 2>&1 &
+    PERF_PID=$!
+    sleep "${3:-0}"
+}
+perf_stop() {
+    [[ -n "$PERF_PID" ]] || return 0
+    kill -INT "$PERF_PID" 2>/dev/null || true
+    wait "$PERF_PID" 2>/dev/null || true
+    PERF_PID=
+}
+
 # Sends keys to the window (count of them) and prints the time until idle and the CPU time, each
 # per key, beside the target.
 act() {
     local label=$1 count=$2 target=$3
     shift 3
     DISPLAY=":$DISPLAY_NUMBER" xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    perf_start "$label" 2000 1
     local start
     start=$(now_ms)
     DISPLAY=":$DISPLAY_NUMBER" xdotool key --delay 0 "$@"
     wait_idle "$start" 300
+    perf_stop
     awk -v l="$label" -v n="$count" -v w="$IDLE_MS" -v c="$CPU_MS" -v g="$target" 'BEGIN {
         printf "  %-30s %10.1f %10.1f %10s %8.2f\n", l, w / n, c / n, g, (w / n) / g }'
 }
@@ -144,11 +223,15 @@ freeze_row() {
 stop_program() {
     PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
     if ! kill -0 "$PID" 2>/dev/null; then
-        echo "  the program ended by itself; its last messages:" >&2
+        local status=0
+        wait "$PID" 2>/dev/null || status=$?
+        echo "  the program ended by itself (exit status $status); its last messages:" >&2
         tail -5 "$STDERR_LOG" >&2
     fi
     kill "$PID" 2>/dev/null || true
     wait "$PID" 2>/dev/null || true
+    # Its settings and recovery snapshots: those of the 1 GB line are large.
+    rm -rf "$HOME_DIR"
 }
 
 load_row() {
@@ -206,7 +289,7 @@ done
 # Text tools in the window: the command is started by its keys, the time runs until the program
 # is idle again (the document changed and painted). The anchors run on the same file, best of 3.
 anchor_ms() {
-    local best= start end ms
+    local best='' start end ms
     for _ in 1 2 3; do
         start=$(now_ms)
         "$@" >/dev/null
@@ -287,22 +370,27 @@ if [[ -n "${QUILLORY_BENCH_TEXT:-}" ]]; then
 fi
 
 # Bad input (QUILLORY_BENCH_BAD=1; QUILLORY_BENCH_HUGE=1 adds a 1 GB single line;
-# QUILLORY_BENCH_BAD_FILES="1GB_line" runs only the files named): each file is opened, then End,
-# three keys and Home are pressed; the program must stay alive.
+# QUILLORY_BENCH_BAD_FILES="1GB_line" runs only the files named): each file is opened (the 1 GB
+# line's message box answered), then End, three keys and Home are pressed and the file saved;
+# the program must stay alive.
 if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
     BAD="$DATA/bad"
     mkdir -p "$BAD"
-    # Generated once; yes ends on a broken pipe, so without pipefail.
+    # Generated once (again when its size is not what it is made with); yes ends on a broken
+    # pipe, so without pipefail.
     cd "$BAD"
-    [[ -f 10M_empty_lines.txt ]] || (set +o pipefail; yes '' | head -n 10000000 >10M_empty_lines.txt)
-    [[ -f 5MB_tabs.txt ]] || head -c 5242880 /dev/zero | tr '\0' '\t' >5MB_tabs.txt
-    [[ -f 5MB_combining.txt ]] ||
+    has_size() { [[ -f "$1" && "$(stat -c %s "$1")" == "$2" ]]; }
+    has_size 10M_empty_lines.txt 10000000 ||
+        (set +o pipefail; yes '' | head -n 10000000 >10M_empty_lines.txt)
+    has_size 5MB_tabs.txt 5242880 || head -c 5242880 /dev/zero | tr '\0' '\t' >5MB_tabs.txt
+    has_size 5MB_combining.txt 5242880 ||
         (set +o pipefail; yes $'e\xcc\x81' | tr -d '\n' | head -c 5242880 >5MB_combining.txt)
-    [[ -f 5MB_rtl.txt ]] ||
+    has_size 5MB_rtl.txt 5242880 ||
         (set +o pipefail; yes $'\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d ' | tr -d '\n' | head -c 5242880 >5MB_rtl.txt)
     files="10M_empty_lines 5MB_tabs 5MB_combining 5MB_rtl"
     if [[ -n "${QUILLORY_BENCH_HUGE:-}" ]]; then
-        [[ -f 1GB_line.txt ]] || (set +o pipefail; yes 'word ' | tr -d '\n' | head -c 1073741824 >1GB_line.txt)
+        has_size 1GB_line.txt 1073741824 ||
+            (set +o pipefail; yes 'word ' | tr -d '\n' | head -c 1073741824 >1GB_line.txt)
         files="$files 1GB_line"
     fi
     cd - >/dev/null
@@ -311,15 +399,34 @@ if [[ -n "${QUILLORY_BENCH_BAD:-}" ]]; then
     for name in $files; do
         options=
         [[ "$name" == 5MB_tabs ]] && options=$'TabSettings=0.5;1.25\r\n'
-        start_program "$name" "$BAD/$name.txt" "$options"
+        # A copy: the keys typed and saved below must not change the generated file.
+        file="$WORK/$name.txt"
+        cp "$BAD/$name.txt" "$file"
+        PERF_NAME=$name
+        start_program "$name" "$file" "$options"
         PEAK_KIB=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status" 2>/dev/null || echo 0)
-        load_row "$name" "$BAD/$name.txt" 3000 ""
+        load_row "$name" "$file" 3000 ""
+        if [[ -n "$BOX_MS" ]]; then
+            echo "  idle_ms above: $BOX_MS ms from the start until idle under the message box, plus $ANSWER_MS ms from its answer (Enter) until idle"
+        fi
+        if [[ -n "${QUILLORY_BENCH_SCREENSHOT:-}" && -x "$BUILD/bin/quillory_x_probe" ]]; then
+            DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb "$BUILD/bin/quillory_x_probe" screenshot \
+                "$QUILLORY_BENCH_SCREENSHOT/$name.png" 2>/dev/null || true
+        fi
+        printf '  %-30s %10s %10s %10s %8s\n' action idle_ms cpu_ms target ratio
         act "End" 1 100 End
-        act "keystroke (x3)" 3 100 a b c
+        # The first keystroke apart: it is the first change of the document.
+        act "keystroke, the first" 1 100 a
+        act "keystroke (x2), the next" 2 100 b c
         act "Home" 1 100 Home
-        QUILLORY_BENCH_FREEZE_WATCH=8 freeze_row "save (Ctrl+S), unanswered" 100 ctrl+s
-        kill -0 "$PID" 2>/dev/null && echo "  alive" || echo "  NOT RUNNING (crashed)"
+        # The 1 GB line takes about 5 s to save: the watch covers the whole save.
+        QUILLORY_BENCH_FREEZE_WATCH=${QUILLORY_BENCH_FREEZE_WATCH:-12} \
+            freeze_row "save (Ctrl+S), unanswered" 100 ctrl+s
+        PERF_NAME=
+        if kill -0 "$PID" 2>/dev/null; then echo "  alive"; else echo "  NOT RUNNING (crashed)"; fi
+        echo "  on disk after the save: $(stat -c %s "$file") bytes (opened: $(stat -c %s "$BAD/$name.txt"))"
         stop_program
+        rm -f "$file"
     done
 fi
 
@@ -357,9 +464,12 @@ if [[ -n "${QUILLORY_BENCH_A11Y:-}" ]]; then
         printf '  %-30s %10s %10s %10s %8s\n' action idle_ms cpu_ms target ratio
         act "Ctrl+End" 1 100 ctrl+End
         # 50 of each: the CPU time is counted in 10 ms ticks.
-        act "keystroke at the end (x50)" 50 5 $(printf 'a %.0s' {1..50})
-        act "caret Left (x50)" 50 5 $(printf 'Left %.0s' {1..50})
-        act "Backspace (x50)" 50 5 $(printf 'BackSpace %.0s' {1..50})
+        read -ra typed <<<"$(printf 'a %.0s' {1..50})"
+        read -ra lefts <<<"$(printf 'Left %.0s' {1..50})"
+        read -ra backspaces <<<"$(printf 'BackSpace %.0s' {1..50})"
+        act "keystroke at the end (x50)" 50 5 "${typed[@]}"
+        act "caret Left (x50)" 50 5 "${lefts[@]}"
+        act "Backspace (x50)" 50 5 "${backspaces[@]}"
         if [[ "$mode" == screen-reader ]]; then
             echo "  events the client heard: $(grep -c '"type"' "$WORK/heard.log" || true)"
         fi
