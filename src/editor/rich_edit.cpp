@@ -265,6 +265,9 @@ TPliRichEdit::TPliRichEdit(QWidget* parent)
     completion_.setSingleShot(true);
     completion_.setInterval(0);
     connect(&completion_, &QTimer::timeout, this, &TPliRichEdit::CompleteChange);
+    gapWalk_.setSingleShot(true);
+    gapWalk_.setInterval(0);
+    connect(&gapWalk_, &QTimer::timeout, this, &TPliRichEdit::StepGap);
     connect(view_, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 DocumentModified(position, type, length);
@@ -405,6 +408,33 @@ void TPliRichEdit::FinishFill(bool markModified) {
     ApplyStopsToDocument();
     if (markModified) modified_ = true;
     UpdateLineNumberWidth();
+    MoveGapSoon();
+}
+
+// An edit copies the text between the buffer's gap and the edit's place to move the gap there:
+// after loading a gigabyte (the gap at its end), the first key at its start froze the window for
+// a sixth of a second. So while the window waits, the gap follows the caret a slice at a time.
+namespace {
+constexpr qsizetype kGapSlice = qsizetype(32) << 20; // a few milliseconds of copying
+// The component's own message (third_party/qscintilla/very-large-documents.patch).
+constexpr unsigned int kSciMoveGap = 2999;
+} // namespace
+
+void TPliRichEdit::MoveGapSoon() {
+    if (gapWalk_.isActive() || holds_ > 0) return;
+    const qsizetype distance = Sci(SB::SCI_GETCURRENTPOS) - Sci(SB::SCI_GETGAPPOSITION);
+    if (std::abs(distance) > kGapSlice) gapWalk_.start();
+}
+
+void TPliRichEdit::StepGap() {
+    if (holds_ > 0) return; // read in place by another thread; the hold's end looks again
+    const qsizetype gap = Sci(SB::SCI_GETGAPPOSITION);
+    const qsizetype distance = Sci(SB::SCI_GETCURRENTPOS) - gap;
+    // The last slice is left to the edit, if one comes: it costs no more than a slice.
+    if (std::abs(distance) <= kGapSlice) return;
+    const qsizetype to = gap + std::clamp(distance, -kGapSlice, kGapSlice);
+    Sci(kSciMoveGap, to);
+    if (Sci(SB::SCI_GETGAPPOSITION) == to) gapWalk_.start(); // not refused (read-only)
 }
 
 void TPliRichEdit::ApplyStyles() {
@@ -505,6 +535,7 @@ void TPliRichEdit::CompleteChange() {
     }
     CheckCursorMove();
     SendAccessibleEvents();
+    MoveGapSoon();
 }
 
 void TPliRichEdit::Change() {
@@ -597,6 +628,7 @@ TPliRichEdit::TTextHold::~TTextHold() {
     if (editor_->Sci(SB::SCI_GETDOCPOINTER) == document_ && editor_->holds_ == 0)
         editor_->Sci(SB::SCI_SETREADONLY, editor_->readOnly_ ? 1 : 0);
     editor_->Sci(SB::SCI_RELEASEDOCUMENT, 0, document_);
+    editor_->MoveGapSoon();
 }
 
 std::unique_ptr<TPliRichEdit::TTextHold> TPliRichEdit::HoldText() {

@@ -51,11 +51,12 @@ public:
     // --- Text ---
     QString Text() const;
     // The text as the editor holds it (UTF-8, CR LF breaks), without a copy; valid until the
-    // next change. For read-only passes over a whole large document (counting).
+    // next change or turn of the event loop. For read-only passes over a whole large document
+    // (counting).
     QByteArrayView Utf8Text() const;
     // The same text in two pieces one after the other (the second may be empty), the text before
     // and after the buffer's gap, which stays where it is: reading it so costs no copy of the
-    // text after the last edit. A piece may end inside a character. Valid until the next change.
+    // text after the last edit. A piece may end inside a character. Valid as Utf8Text is.
     std::array<QByteArrayView, 2> Utf8Pieces() const;
     // Keeps the document's bytes where they are and unchanged while another thread reads them
     // (a save writing them out): the component refuses every edit until the returned hold is
@@ -300,6 +301,8 @@ private:
     void SettleEdit() const;
     void CompleteChange();
     void CheckCursorMove();
+    void MoveGapSoon();
+    void StepGap();
     void ReplaceSelectionBytes(const QByteArray& utf8, bool canUndo);
 
     bool TypeCharacters(QKeyEvent* event);
@@ -320,6 +323,7 @@ private:
     std::vector<int> tabPixels_;
     double tabEm_ = 0;          // the font's line height in pixels when the stops were set
     mutable QTimer completion_; // completes a change after the event that made it
+    QTimer gapWalk_;            // brings the buffer's gap to the caret a slice at a time
     QPointer<QMenu> popupMenu_;
 
     QColor fontColor_;

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -270,6 +272,94 @@ TEST_F(LongLineTest, EditingAMegabyteLineKeepsItsText) {
     // Undo takes the edits back in turn, the last first.
     edit->Undo();
     EXPECT_EQ(edit->TextRange(1500006, 6), QStringLiteral("MARKER"));
+}
+
+// Line starts found while loading and pasting, whatever the breaks: CR LF, lone CR and lone LF,
+// runs without any longer than the pieces a load is inserted in, and a CR LF pair cut between
+// two of those pieces.
+TEST_F(LongLineTest, LinesStartAfterEveryKindOfBreak) {
+    // Where lines start in UTF-8 text, as any reader of it would say.
+    const auto lineStarts = [](const QByteArray& bytes) {
+        std::vector<long> starts{0};
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n' ||
+                (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+                starts.push_back(long(i + 1));
+        }
+        return starts;
+    };
+    const auto editorStarts = [this] {
+        QsciScintilla& sci = TRichEditProbe::Component(*edit);
+        std::vector<long> starts;
+        for (long line = 0, n = sci.SendScintilla(SB::SCI_GETLINECOUNT); line < n; ++line)
+            starts.push_back(sci.SendScintilla(SB::SCI_POSITIONFROMLINE, line));
+        return starts;
+    };
+    const QString mib(1 << 20, QLatin1Char('m'));
+    struct TCase {
+        const char* name;
+        QString text;
+    };
+    const TCase cases[] = {
+        {"mixed breaks", QStringLiteral("a\r\nb\rc\nd\n\n\r\r\n\re")},
+        {"only LF, long lines", mib + QStringLiteral("\n") + mib + QStringLiteral("\nx\n")},
+        {"only CR", QStringLiteral("\r") + mib + QStringLiteral("\r\r")},
+        {"CR LF cut between pieces", mib.left((1 << 20) - 1) + QStringLiteral("\r\n") + mib},
+        {"no break", mib + mib + mib},
+        {"breaks at both ends", QStringLiteral("\n") + mib + QStringLiteral("\r")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.text);
+        EXPECT_EQ(editorStarts(), lineStarts(c.text.toUtf8()));
+        // Pasted into a line, joining a CR before it with an LF it starts with.
+        QString pasted = c.text;
+        pasted.insert(1, QStringLiteral("\n1\r2\r\n3\r"));
+        edit->SetSel(1, 0);
+        edit->SetSelText(QStringLiteral("\n1\r2\r\n3\r"));
+        EXPECT_EQ(editorStarts(), lineStarts(pasted.toUtf8()));
+    }
+}
+
+// After a large load the buffer's gap is at the end of the text; while the window waits it
+// follows the caret, so that the first key typed far from the end copies little. It stays put
+// while the text is held for another thread to read in place.
+TEST_F(LongLineTest, TheGapFollowsTheCaretWhileTheWindowWaits) {
+    constexpr qsizetype kSlice = qsizetype(32) << 20;
+    const QString line = Words(99) + QStringLiteral("\r\n");
+    QString text;
+    text.reserve(100 << 20);
+    while (text.size() < (100 << 20))
+        text += line;
+    Load(text);
+    Show();
+    edit->setFocus();
+    QsciScintilla& sci = TRichEditProbe::Component(*edit);
+    const auto gap = [&sci] { return qsizetype(sci.SendScintilla(SB::SCI_GETGAPPOSITION)); };
+    const auto caret = [&sci] { return qsizetype(sci.SendScintilla(SB::SCI_GETCURRENTPOS)); };
+    const auto gapNearCaret = [&] {
+        return QTest::qWaitFor([&] { return std::abs(gap() - caret()) <= kSlice; }, 5000);
+    };
+    ASSERT_EQ(caret(), 0);
+    EXPECT_GT(gap(), kSlice) << "the load left the gap at the end";
+    EXPECT_TRUE(gapNearCaret());
+    QTest::keyClicks(edit.get(), QStringLiteral("first "));
+    text.prepend(QStringLiteral("first "));
+
+    // Held, the text stays where it is however long the window waits.
+    QTest::keyClick(edit.get(), Qt::Key_End, Qt::ControlModifier);
+    std::unique_ptr<TPliRichEdit::TTextHold> hold = edit->HoldText();
+    const std::array<QByteArrayView, 2> pieces = hold->Pieces();
+    const qsizetype heldGap = gap();
+    QTest::qWait(300);
+    EXPECT_EQ(gap(), heldGap);
+    EXPECT_EQ(hold->Pieces()[0].data(), pieces[0].data());
+    EXPECT_EQ(hold->Pieces()[0].size() + hold->Pieces()[1].size(), qsizetype(text.toUtf8().size()));
+    hold.reset();
+    EXPECT_TRUE(gapNearCaret());
+    QTest::keyClicks(edit.get(), QStringLiteral(" last"));
+    text += QStringLiteral(" last");
+    EXPECT_EQ(edit->Text(), text);
 }
 
 // Word wrap cuts the long line into display lines the length of the window; the far end is
