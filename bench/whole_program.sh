@@ -93,6 +93,11 @@ start_program() {
     chmod 700 "$home/run"
     # A settings file of this version: no first-run or what's-new pages beside the document.
     printf '[Program]\r\nV=%s\r\n[Options]\r\n%s' "$SETTINGS_VERSION" "$options" >"$home/quillory.INI"
+    # The display ended under an earlier file once (a program then cannot start): a new one.
+    if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+        echo "  (the X display had ended: started again)" >&2
+        start_private_display 90
+    fi
     local start
     start=$(now_ms)
     # EXTRA_ENV is split on purpose: NAME=VALUE words for env.
