@@ -248,8 +248,26 @@ void TUtf16Index::Inserted(qsizetype pos, qsizetype n) {
         f.bytesBefore -= blocks_[f.block].bytes;
     }
     if (blocks_[f.block].bytes == 0) --emptyBlocks_;
-    AddToBlock(f.block, n, Utf16Length(bytes_(pos, n), n));
-    if (blocks_[f.block].bytes > kMaxBlockBytes) SplitBlock(f.block, f.bytesBefore);
+    if (blocks_[f.block].bytes + n <= kMaxBlockBytes) {
+        AddToBlock(f.block, n, Utf16Length(bytes_(pos, n), n));
+        return;
+    }
+    // Too large for its block: the block with the insertion is cut into blocks again, which
+    // counts each byte once. It is read as two parts, up to the insertion's end and after it,
+    // because an edit leaves the editor's gap there and reading across the gap would move it.
+    const TBlock old = blocks_[f.block];
+    const qsizetype start = f.bytesBefore;
+    const qsizetype end = start + old.bytes + n;
+    std::vector<TBlock> pieces;
+    CutIntoBlocks(bytes_(start, pos + n - start), pos + n - start, pieces);
+    if (end > pos + n) CutIntoBlocks(bytes_(pos + n, end - pos - n), end - pos - n, pieces);
+    totalBytes_ += n;
+    totalUnits_ -= old.units;
+    for (const TBlock& piece : pieces)
+        totalUnits_ += piece.units;
+    blocks_.erase(blocks_.begin() + f.block);
+    blocks_.insert(blocks_.begin() + f.block, pieces.begin(), pieces.end());
+    RebuildTree();
 }
 
 void TUtf16Index::Removing(qsizetype pos, qsizetype n) {
@@ -295,14 +313,6 @@ void TUtf16Index::Removing(qsizetype pos, qsizetype n) {
         RebuildTree();
     }
     if (emptyBlocks_ > std::max<qsizetype>(64, BlockCount() / 2)) Compact();
-}
-
-void TUtf16Index::SplitBlock(qsizetype block, qsizetype start) {
-    std::vector<TBlock> pieces;
-    CutIntoBlocks(bytes_(start, blocks_[block].bytes), blocks_[block].bytes, pieces);
-    blocks_.erase(blocks_.begin() + block);
-    blocks_.insert(blocks_.begin() + block, pieces.begin(), pieces.end());
-    RebuildTree();
 }
 
 void TUtf16Index::Compact() {

@@ -71,7 +71,6 @@ private:
     TFound FindByBytes(qsizetype pos) const;
     TFound FindByUnits(qsizetype offset) const;
     void AddToBlock(qsizetype block, qsizetype bytes, qsizetype units);
-    void SplitBlock(qsizetype block, qsizetype start);
     void RebuildTree();
     void Compact();
 

@@ -274,9 +274,9 @@ TEST_F(LongLineTest, EditingAMegabyteLineKeepsItsText) {
     EXPECT_EQ(edit->TextRange(1500006, 6), QStringLiteral("MARKER"));
 }
 
-// Line starts found while loading and pasting, whatever the breaks: CR LF, lone CR and lone LF,
-// runs without any longer than the pieces a load is inserted in, and a CR LF pair cut between
-// two of those pieces.
+// Line starts found while loading, pasting and deleting, whatever the breaks: CR LF, lone CR and
+// lone LF, runs without any longer than the pieces a load is inserted in, and a CR LF pair cut
+// between two of those pieces.
 TEST_F(LongLineTest, LinesStartAfterEveryKindOfBreak) {
     // Where lines start in UTF-8 text, as any reader of it would say.
     const auto lineStarts = [](const QByteArray& bytes) {
@@ -318,6 +318,15 @@ TEST_F(LongLineTest, LinesStartAfterEveryKindOfBreak) {
         edit->SetSel(1, 0);
         edit->SetSelText(QStringLiteral("\n1\r2\r\n3\r"));
         EXPECT_EQ(editorStarts(), lineStarts(pasted.toUtf8()));
+        // Deleted: "2\r" (the CR before it and the LF after it become one break), then all but
+        // two characters at each end, across the long runs.
+        for (const auto& [from, keepAtEnd] : {std::pair{4, -1}, std::pair{2, 2}}) {
+            const int length = keepAtEnd < 0 ? 2 : int(pasted.size()) - keepAtEnd - from;
+            pasted.remove(from, length);
+            edit->SetSel(from, length);
+            edit->SetSelText(QString());
+            EXPECT_EQ(editorStarts(), lineStarts(pasted.toUtf8())) << "deleted at " << from;
+        }
     }
 }
 
