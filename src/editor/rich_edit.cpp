@@ -254,6 +254,8 @@ TPliRichEdit::TPliRichEdit(QWidget* parent)
     QObject::disconnect(view_, SIGNAL(SCN_UPDATEUI(int)), view_, SLOT(handleUpdateUI(int)));
     QObject::disconnect(view_, SIGNAL(SCN_CHARADDED(int)), view_, SLOT(handleCharAdded(int)));
     view_->setAutoCompletionSource(QsciScintilla::AcsNone);
+    // No annotations are shown: otherwise each insertion sets a height for every line it adds.
+    view_->setAnnotationDisplay(QsciScintilla::AnnotationHidden);
     view_->setCallTipsStyle(QsciScintilla::CallTipsNone);
     setFocusProxy(view_);
     setFocusPolicy(view_->focusPolicy());

@@ -35,20 +35,25 @@ inline qsizetype SequenceLength(unsigned char c) {
 } // namespace
 
 qsizetype Utf16Length(const char* utf8, qsizetype n) {
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     // One unit per byte, less one per continuation byte (10xxxxxx), plus one per four-byte lead
-    // (11110xxx), counted eight bytes at a time: shifting left moves bit 6 (and 5, 4) of each
-    // byte under its bit 7.
+    // (11110xxx). Counted 16 bytes at a time in byte lanes the compiler keeps in vector
+    // registers (a true comparison is -1 in its lane); a lane holds up to 255 counts, so the
+    // lanes are added up every 255 rounds.
+    using TLanes = unsigned char __attribute__((vector_size(16)));
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     qsizetype units = n;
     qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 w;
-        std::memcpy(&w, p + i, 8);
-        if ((w & kHighBits) == 0) continue;
-        const quint64 continuation = w & ~(w << 1) & kHighBits;
-        const quint64 fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & kHighBits;
-        units -= CountMarkedBytes(continuation);
-        units += CountMarkedBytes(fourByteLead);
+    while (n - i >= 16) {
+        TLanes continuations = {};
+        TLanes fourByteLeads = {};
+        for (int round = 0; round < 255 && n - i >= 16; ++round, i += 16) {
+            TLanes bytes;
+            std::memcpy(&bytes, p + i, 16);
+            continuations -= reinterpret_cast<TLanes>((bytes & 0xC0) == 0x80);
+            fourByteLeads -= reinterpret_cast<TLanes>(bytes >= 0xF0);
+        }
+        for (int lane = 0; lane < 16; ++lane)
+            units += qsizetype(fourByteLeads[lane]) - qsizetype(continuations[lane]);
     }
     for (; i < n; ++i) {
         if (IsContinuation(p[i]))

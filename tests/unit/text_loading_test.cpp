@@ -280,6 +280,19 @@ TEST(Utf16LengthTest, CountsSurrogatePairsAsTwo) {
     const QString s = QStringLiteral("aé€😀b");
     const QByteArray u = s.toUtf8();
     EXPECT_EQ(Utf16Length(u.constData(), u.size()), s.size());
+    // Every length up to past the point where the counts are gathered, from every start of a
+    // mixed text: the sum of what Qt counts.
+    const QByteArray mixed = QStringLiteral("ab\u00e9\u20ac\U0001F600 ").repeated(700).toUtf8();
+    for (qsizetype from : {0, 1, 3, 6}) {
+        for (qsizetype n = 0; from + n <= mixed.size(); n += n < 64 ? 1 : 61) {
+            const qsizetype qt = QString::fromUtf8(mixed.constData() + from, n).size();
+            // A text cut inside a sequence: Qt counts the broken pieces differently; only whole
+            // characters are compared.
+            const auto cut = [&](qsizetype at) { return (uchar(mixed[at]) & 0xC0) == 0x80; };
+            if (cut(from) || (from + n < mixed.size() && cut(from + n))) continue;
+            ASSERT_EQ(Utf16Length(mixed.constData() + from, n), qt) << from << " " << n;
+        }
+    }
     EXPECT_EQ(Utf8BytesForUnits(u.constData(), u.size(), 3), 1 + 2 + 3);
     // Between the halves of the pair: back to the start of the character.
     EXPECT_EQ(Utf8BytesForUnits(u.constData(), u.size(), 4), 1 + 2 + 3);
