@@ -45,16 +45,21 @@ TEST(Utf8Convert, PiecesOnThreadsGiveQtsConversion) {
 }
 
 TEST(Utf8Convert, EdgesOfTheText) {
-    const QString lone = QString(QChar(0xD800)) + QStringLiteral("\n") + QChar(0xDC00) +
-                         QStringLiteral("x\n\n");
+    const QString lone =
+        QString(QChar(0xD800)) + QStringLiteral("\n") + QChar(0xDC00) + QStringLiteral("x\n\n");
+    // Byte order marks: one starting the text, then one starting each line, and so some of the
+    // pieces; valid, then broken at the end.
+    const QByteArray marks = QStringLiteral("\uFEFFa\n").repeated(40).toUtf8();
     const QByteArray cases[] = {QByteArray(),
                                 QByteArray("\n"),
                                 QByteArray("\n\n\n"),
                                 QByteArray("no line feed at all"),
                                 QByteArray("\xC3\n\xA4"),
-                                QByteArray("ends cut \xE2\x82")};
+                                QByteArray("ends cut \xE2\x82"),
+                                marks,
+                                marks + "\xC3"};
     for (const QByteArray& bytes : cases) {
-        for (const int threads : {1, 2, 5}) {
+        for (const int threads : {1, 2, 5, 16}) {
             EXPECT_TRUE(DecodeUtf8(bytes, threads) == QString::fromUtf8(bytes));
             const QString text = QString::fromUtf8(bytes);
             EXPECT_TRUE(EncodeUtf8(text, threads) == text.toUtf8());
