@@ -7,7 +7,9 @@ start_private_display() {
     local attempt waited
     for attempt in 1 2 3 4 5; do
         DISPLAY_NUMBER=$(($1 + RANDOM % 100))
-        Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: without it the server starts over whenever its last client leaves, and a
+        # program started at that moment cannot connect ("could not load the Qt platform plugin").
+        Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         XVFB_PID=$!
         for waited in $(seq 100); do
             sleep 0.1

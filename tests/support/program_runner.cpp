@@ -32,12 +32,14 @@ TestDisplay& TestDisplay::Instance() {
 }
 
 TestDisplay::TestDisplay() {
-    // -displayfd lets Xvfb choose a free display and tell us its number.
+    // -displayfd lets Xvfb choose a free display and tell us its number. -noreset: otherwise the
+    // server starts over whenever its last client leaves, and a program started at that moment
+    // cannot connect.
     xvfb_.setProgram(QStringLiteral("Xvfb"));
     xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
                         QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
     xvfb_.start();
     if (!xvfb_.waitForStarted(5000)) return;
     QByteArray out;
