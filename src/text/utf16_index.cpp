@@ -20,11 +20,6 @@ inline bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// Number of bytes whose bit 7 is set in a word where no other bits are (no popcount needed).
-inline qsizetype CountMarkedBytes(quint64 marks) {
-    return qsizetype(((marks >> 7) * 0x0101010101010101ULL) >> 56);
-}
-
 inline qsizetype SequenceLength(unsigned char c) {
     if (c < 0xC0) return 1; // ASCII (or a stray continuation byte: one unit, like a replacement)
     if (c < 0xE0) return 2;

@@ -318,15 +318,16 @@ TEST_F(LongLineTest, LinesStartAfterEveryKindOfBreak) {
         edit->SetSel(1, 0);
         edit->SetSelText(QStringLiteral("\n1\r2\r\n3\r"));
         EXPECT_EQ(editorStarts(), lineStarts(pasted.toUtf8()));
-        // Deleted: "2\r" (the CR before it and the LF after it become one break), then all but
-        // two characters at each end, across the long runs.
-        for (const auto& [from, keepAtEnd] : {std::pair{4, -1}, std::pair{2, 2}}) {
-            const int length = keepAtEnd < 0 ? 2 : int(pasted.size()) - keepAtEnd - from;
+        const auto remove = [&](int from, int length) {
             pasted.remove(from, length);
             edit->SetSel(from, length);
             edit->SetSelText(QString());
             EXPECT_EQ(editorStarts(), lineStarts(pasted.toUtf8())) << "deleted at " << from;
-        }
+        };
+        // Deleted: "2\r" (the CR before it and the LF after it become one break), then all but
+        // two characters at each end, across the long runs.
+        remove(4, 2);
+        remove(2, int(pasted.size()) - 4);
     }
 }
 
