@@ -220,35 +220,8 @@ const QString& ManyLines() {
     return text;
 }
 
-// Reads the progress window's gauge at every turn of the event loop while it shows, and, when
-// told to, presses Cancel once the gauge stands between its start and the end of the sort's
-// share (85 %: the rest is for putting the result in).
-class TGaugeReader {
-public:
-    explicit TGaugeReader(bool cancelInside) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this, cancelInside] {
-            TfrmProcessInfo* window = ProgressWindow();
-            if (!window || !window->isVisible() || !window->btnCancel->isEnabled()) return;
-            const int percent = window->Gauge->PercentDone();
-            percents.push_back(percent);
-            if (cancelInside && !cancelled && Inside(percent)) {
-                cancelled = true;
-                window->grab().save(QStringLiteral("/tmp/long_commands_sort_gauge.png"));
-                QTest::mouseClick(window->btnCancel, Qt::LeftButton);
-            }
-        });
-        timer_.start();
-    }
-    static bool Inside(int percent) { return percent > 0 && percent < 85; }
-    bool SawInside() const { return std::any_of(percents.begin(), percents.end(), Inside); }
-
-    std::vector<int> percents;
-    bool cancelled = false;
-
-private:
-    QTimer timer_;
-};
+// The sort's share of the gauge, per mille: the rest is for putting the result in.
+constexpr int kSortShare = 850;
 
 } // namespace
 
@@ -256,10 +229,10 @@ TEST_F(LongCommands, TheGaugeMovesWhileTheSortRuns) {
     const QString& text = ManyLines();
     TFilePage* page = window->CurrentPage();
     Load(page, text, false);
-    TGaugeReader reader(false);
+    TGaugeReader reader(kSortShare);
     EXPECT_TRUE(window->Commands().Run(QLatin1String("SortLines1")));
     EXPECT_TRUE(reader.SawInside()) << "the gauge stood still during the sort";
-    EXPECT_TRUE(std::is_sorted(reader.percents.begin(), reader.percents.end()))
+    EXPECT_TRUE(std::is_sorted(reader.values.begin(), reader.values.end()))
         << "the gauge went back";
     EXPECT_TRUE(page->Text() == SortLines(text, QLocale())) << "the sort's result differs";
 }
@@ -269,7 +242,7 @@ TEST_F(LongCommands, CancelWhileTheSortRunsLeavesTheDocumentAsItWas) {
     TFilePage* page = window->CurrentPage();
     Load(page, text, false);
     page->SetSel(120, 0);
-    TGaugeReader reader(true);
+    TGaugeReader reader(kSortShare, QStringLiteral("/tmp/long_commands_sort_gauge.png"));
     EXPECT_TRUE(window->Commands().Run(QLatin1String("SortLines1")));
     ASSERT_TRUE(reader.cancelled) << "the gauge never stood inside the sort";
     EXPECT_FALSE(ProgressOpen());

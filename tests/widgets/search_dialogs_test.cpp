@@ -7,6 +7,7 @@
 #include "app/main_commands.h"
 #include "app/main_window.h"
 #include "app/window_search.h"
+#include "cancel_presser.h"
 #include "controls/input_box.h"
 #include "editor/rich_edit.h"
 #include "framework/background_work.h"
@@ -555,35 +556,6 @@ public:
     ~ScopedProgressAtOnce() { TBackgroundWork::SetShowDelayForTesting(-1); }
 };
 
-// Reads the progress window's gauge (per mille) at every turn of the event loop while it shows
-// with Cancel enabled, and, when told to, presses Cancel once the gauge stands strictly inside.
-class TReplaceGaugeReader {
-public:
-    explicit TReplaceGaugeReader(bool cancelInside) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this, cancelInside] {
-            TfrmProcessInfo* window = ProgressWindow();
-            if (!window || !window->isVisible() || !window->btnCancel->isEnabled()) return;
-            const int value = window->Gauge->Progress();
-            values.push_back(value);
-            if (cancelInside && !cancelled && Inside(value)) {
-                cancelled = true;
-                window->grab().save(QStringLiteral("/tmp/replace_all_gauge.png"));
-                QTest::mouseClick(window->btnCancel, Qt::LeftButton);
-            }
-        });
-        timer_.start();
-    }
-    static bool Inside(int value) { return value > 0 && value < 1000; }
-    bool SawInside() const { return std::any_of(values.begin(), values.end(), Inside); }
-
-    std::vector<int> values;
-    bool cancelled = false;
-
-private:
-    QTimer timer_;
-};
-
 // A find text of 201 characters that fits the start of nearly every place of a long run of
 // 'a's and is found only where one 'b' stands in its middle: searching it costs much per
 // character, so the search of the big page below lasts many turns of the event loop.
@@ -611,7 +583,7 @@ TEST_F(SearchDialogsTest, ReplaceAllMovesTheGaugeInsideOneBigPage) {
     TfrmReplace* r = OpenReplace();
     Type(r->cmbFind, SlowFindText());
     Type(r->cmbReplace, "x");
-    TReplaceGaugeReader reader(false);
+    TGaugeReader reader(1000);
     Click(r->btnReplaceAll);
     EXPECT_FALSE(ProgressOpen());
     EXPECT_TRUE(reader.SawInside()) << "the gauge stood still while the page was searched";
@@ -636,7 +608,7 @@ TEST_F(SearchDialogsTest, CancelInsideABigPageLeavesItAsItWas) {
     page.SetSel(1000, 7);
     host.hints.clear();
     {
-        TReplaceGaugeReader reader(true);
+        TGaugeReader reader(1000, QStringLiteral("/tmp/replace_all_gauge.png"));
         Click(r->btnReplaceAll);
         ASSERT_TRUE(reader.cancelled) << "the gauge never stood inside the page";
     }
