@@ -179,7 +179,9 @@ TEST_F(ScreenReader, ReadsTheCaretsLineOfALargeDocumentAndHearsTheTyping) {
               QStringLiteral("line H%1 gr\u00FC\u00DFe word%1 end.\r\n").arg(line));
     EXPECT_EQ(read.value("caret").toInt(), caret + 1);
 
-    runner.Keys(window, {"alt+f", "x"});
+    // Ctrl+Q rather than the File menu: once, on a loaded machine with the accessibility bus, the
+    // menu was not open yet when the next key came, and the key was typed into the document.
+    runner.Keys(window, {"ctrl+q"});
     EXPECT_EQ(runner.WaitForBox(0), "Save changes to \"" + doc + "\"?");
     runner.AnswerBox({"n"});
     EXPECT_TRUE(ProgramRunner::WaitForExit(program));
