@@ -26,7 +26,11 @@ inline QStringList PdfPages(const QString& pdf) {
         ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
         return {};
     }
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    // pdftotext gives a ligature the text was drawn with (a file name with "fi" in it) as its
+    // own character (U+FB01): compatibility normalization turns it back into its letters.
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput())
+                            .normalized(QString::NormalizationForm_KC)
+                            .split(QLatin1Char('\f'));
     while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;

@@ -170,7 +170,7 @@ TEST_F(PrintServerTest, PagesThreeAndFourReachTheSystemPrinter) {
             << pages[i].toStdString();
         EXPECT_TRUE(pages[i].contains(QStringLiteral("page %1 line 3").arg(i + 3)));
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1").arg(i + 3)));
-        EXPECT_TRUE(pages[i].contains(doc));
+        EXPECT_TRUE(pages[i].contains(doc)) << pages[i].toStdString();
     }
     EXPECT_EQ(runner.Boxes(), QStringList{}); // a real printer: nobody is told about a file
     EXPECT_FALSE(QFileInfo::exists(runner.Home() + "/docs/six.pdf"));
