@@ -257,10 +257,12 @@ void TUtf16Index::Inserted(qsizetype pos, qsizetype n) {
     // because an edit leaves the editor's gap there and reading across the gap would move it.
     const TBlock old = blocks_[f.block];
     const qsizetype start = f.bytesBefore;
+    const qsizetype insertedEnd = pos + n;
     const qsizetype end = start + old.bytes + n;
     std::vector<TBlock> pieces;
-    CutIntoBlocks(bytes_(start, pos + n - start), pos + n - start, pieces);
-    if (end > pos + n) CutIntoBlocks(bytes_(pos + n, end - pos - n), end - pos - n, pieces);
+    CutIntoBlocks(bytes_(start, insertedEnd - start), insertedEnd - start, pieces);
+    if (end > insertedEnd)
+        CutIntoBlocks(bytes_(insertedEnd, end - insertedEnd), end - insertedEnd, pieces);
     totalBytes_ += n;
     totalUnits_ -= old.units;
     for (const TBlock& piece : pieces)

@@ -643,7 +643,7 @@ struct TPagePart {
     QString after;
 };
 
-struct TPageSpec {
+struct TPageInParts {
     std::vector<TPagePart> parts;
     int repeat = 1; // the parts over again
     int caret = 0;  // where the caret stands before Replace All (start page only)
@@ -679,7 +679,7 @@ struct TReplaceAllRow {
     bool wholeWord;
     bool allDocuments;
     bool down;
-    std::vector<TPageSpec> pages; // the first is the start page
+    std::vector<TPageInParts> pages; // the first is the start page
     int count;
 };
 
@@ -762,8 +762,8 @@ TEST_F(SearchDialogsTest, ReplaceAllOverBigPagesGivesTheExactResult) {
             delete page;
         host.pages.clear();
         host.current = 0;
-        for (const TPageSpec& spec : row.pages)
-            host.Add(spec.Before());
+        for (const TPageInParts& inParts : row.pages)
+            host.Add(inParts.Before());
         host.pages[0]->SetSel(row.pages[0].caret, 0);
         TfrmReplace* r = OpenReplace();
         Type(r->cmbFind, row.find);
